@@ -142,12 +142,24 @@ void ARMBreakpointSet::recordDataAccessHits(std::uint32_t address, std::uint32_t
             addHit(b.get());
 }
 
-void ARMBreakpointSet::collectHardwareHits()
+bool ARMBreakpointSet::collectHardwareHits(const ValueReader &read)
 {
     m_hits.clear();
-    for (auto &b : m_all)
-        if (b->isHardwareDataBreakpoint())
-            addHit(b.get());
+    bool passedOver = false;
+    for (auto &b : m_all) {
+        if (!b->isHardwareDataBreakpoint())
+            continue;
+        // The units compare addresses only; a valued breakpoint's value is tested here.
+        const auto *ranged = dynamic_cast<const ARMRangedBreakpoint *>(b.get());
+        std::uint32_t value = 0;
+        if (ranged && ranged->hasDataCondition() && read && read(ranged->start(), ranged->watchedSize(), value)
+            && !ranged->dataMatches(value, ranged->watchedSize())) {
+            passedOver = true;
+            continue;
+        }
+        addHit(b.get());
+    }
+    return passedOver;
 }
 
 ARMBreakpoint *ARMBreakpointSet::find(std::uint32_t address, bool includeInternal) const

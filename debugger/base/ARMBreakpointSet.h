@@ -3,6 +3,7 @@
 #include "debugger/base/DebuggerBreakpoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,14 @@ public:
     // included.
     bool checkHitsAt(const ARMRegisters &registers, std::uint8_t *counted);
     void recordDataAccessHits(std::uint32_t address, std::uint32_t value, std::uint32_t size, bool isRead);
-    void collectHardwareHits();
+    // What a watched location holds now: size bytes (1, 2 or 4) at the address as the target's byte
+    // order gives them; false when it cannot be read.
+    using ValueReader = std::function<bool(std::uint32_t address, std::uint32_t size, std::uint32_t &value)>;
+    // The hardware stopped on a data watchpoint without saying which: every hardware data breakpoint is
+    // hit, except one whose data condition the value it watches fails (read with the reader; without a
+    // reader, or when the value cannot be read, it is hit). True when one was passed over for its
+    // value: with no hit then, the stop was none the user asked for.
+    bool collectHardwareHits(const ValueReader &read = {});
     ARMBreakpoint *find(std::uint32_t address, bool includeInternal) const;
 
     int count() const { return int(m_all.size()); }

@@ -2,6 +2,16 @@
 
 #include <cstdio>
 
+namespace {
+
+// The value sizes a data condition is about: the length of the watched range, a word at most.
+std::uint32_t valueSize(std::uint32_t length)
+{
+    return length >= 4 ? 4 : length >= 2 ? 2 : 1;
+}
+
+} // namespace
+
 bool ARMBreakpoint::matchesDataAccess(std::uint32_t, std::uint32_t, std::uint32_t, bool)
 {
     return false;
@@ -9,7 +19,7 @@ bool ARMBreakpoint::matchesDataAccess(std::uint32_t, std::uint32_t, std::uint32_
 
 ARMRangedBreakpoint::ARMRangedBreakpoint(std::uint32_t start, std::uint32_t length, std::uint32_t dataValue,
                                          std::uint32_t dataMask, std::uint32_t count_, std::uint32_t flags_)
-    : m_start(start), m_length(length), m_dataValue(dataValue), m_dataMask(dataMask)
+    : m_start(start), m_length(length), m_dataValue(dataValue), m_dataMask(dataMask), m_watchedSize(valueSize(length))
 {
     remaining = count_;
     count = count_;
@@ -63,9 +73,28 @@ bool ARMRangedBreakpoint::matchesExecution(std::uint32_t pc, std::uint8_t *count
     return countDown(counted);
 }
 
-bool ARMRangedBreakpoint::matchesDataAccess(std::uint32_t address, std::uint32_t, std::uint32_t, bool isRead)
+bool ARMRangedBreakpoint::dataMatches(std::uint32_t value, std::uint32_t size) const
+{
+    // A byte or halfword access is compared in its own width, so that a char or short of -1 matches
+    // the sign-extended value the dialog gives for it.
+    const std::uint32_t width = size >= 4 || size == 0 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
+    return ((value ^ m_dataValue) & ~m_dataMask & width) == 0;
+}
+
+void ARMRangedBreakpoint::setDataCondition(std::uint32_t value, std::uint32_t mask, std::uint32_t watchedLength)
+{
+    m_dataValue = value;
+    m_dataMask = mask;
+    m_watchedSize = valueSize(watchedLength);
+}
+
+bool ARMRangedBreakpoint::matchesDataAccess(std::uint32_t address, std::uint32_t value, std::uint32_t size,
+                                            bool isRead)
 {
     if (!(flags & (isRead ? BreakpointFlag::DataRead : BreakpointFlag::DataWrite)) || !rangeMatches(address))
+        return false;
+    // An access whose value fails the condition does not count towards the ignore count either.
+    if (!dataMatches(value, size))
         return false;
     return countDown(nullptr);
 }

@@ -85,6 +85,16 @@ public:
     std::uint32_t start() const { return m_start; }
     std::uint32_t dataValue() const { return m_dataValue; }
     std::uint32_t dataMask() const { return m_dataMask; }
+    // A mask of all ones compares nothing.
+    bool hasDataCondition() const { return m_dataMask != 0xFFFFFFFF; }
+    // Whether a value of size bytes (1, 2 or 4) passes the data condition: the bits of the access that
+    // the mask does not set equal the data value's.
+    bool dataMatches(std::uint32_t value, std::uint32_t size) const;
+    // The bytes (1, 2 or 4) at the start whose value the condition is about.
+    std::uint32_t watchedSize() const { return m_watchedSize; }
+    // For the kinds whose hardware compares no data: the condition and the watched size, tested when
+    // their unit stops the core (ARMBreakpointSet::collectHardwareHits).
+    void setDataCondition(std::uint32_t value, std::uint32_t mask, std::uint32_t watchedLength);
 
 protected:
     bool rangeMatches(std::uint32_t address) const;
@@ -95,4 +105,5 @@ protected:
     std::uint32_t m_length;
     std::uint32_t m_dataValue;
     std::uint32_t m_dataMask;
+    std::uint32_t m_watchedSize;
 };

@@ -23,6 +23,12 @@ std::unique_ptr<ARMBreakpoint> createJTAGBreakpoint(int type, ARMDebugInterface 
                                                     bool hardware, TargetMemoryInterface *memory)
 {
     const bool execute = (flags & BreakpointFlag::Execute) != 0;
+    // The XScale data breakpoint registers and the DWT comparators as used here compare addresses
+    // only: the breakpoint keeps the value, which the target tests when the unit stops the core.
+    auto valued = [&](std::unique_ptr<ARMRangedBreakpoint> data) -> std::unique_ptr<ARMBreakpoint> {
+        data->setDataCondition(dataValue, dataMask, length);
+        return data;
+    };
     if (type <= 2) {
         auto *embeddedICE = static_cast<ARMDIDebugInterface *>(debugInterface);
         if (hardware)
@@ -35,12 +41,12 @@ std::unique_ptr<ARMBreakpoint> createJTAGBreakpoint(int type, ARMDebugInterface 
         auto *xscale = static_cast<ARMXScaleDebugInterface *>(debugInterface);
         if (execute)
             return std::make_unique<ARMXScaleInstructionBreakpoint>(xscale, start, count, flags);
-        return std::make_unique<ARMXScaleDataBreakpoint>(xscale, start, count, flags);
+        return valued(std::make_unique<ARMXScaleDataBreakpoint>(xscale, start, count, flags));
     }
     if (hardware && type == 5) {
         auto *adiv5 = static_cast<ADIv5DebugInterface *>(debugInterface);
         if (!execute)
-            return std::make_unique<ADIv5DataBreakpoint>(adiv5, start, length, count, flags);
+            return valued(std::make_unique<ADIv5DataBreakpoint>(adiv5, start, length, count, flags));
         if (start < cortexMRAMStart)
             return std::make_unique<ADIv5InstructionBreakpoint>(adiv5, start, count, flags);
     }

@@ -10,6 +10,7 @@
 #include "target/jtag/HardwareDebugSupport.h"
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
+#include "foundation/Numbers.h"
 #include "script/ESContext.h"
 #include "script/ESValue.h"
 
@@ -439,9 +440,25 @@ void ARMHardwareTargetInterface::poll()
         }
         break;
     }
-    case 1:
-        breakpointSet().collectHardwareHits();
+    case 1: {
+        // A watchpoint whose value was not the one asked for: the program goes on unseen.
+        const bool passedOver = breakpointSet().collectHardwareHits(
+            [this](std::uint32_t address, std::uint32_t size, std::uint32_t &value) {
+                std::uint8_t bytes[4] = {};
+                try {
+                    readBytes(address, size, bytes);
+                } catch (const HException &) {
+                    return false;
+                }
+                value = std::uint32_t(getUInt(bytes, 0, int(size), m_bigEndian));
+                return true;
+            });
+        if (passedOver && breakpointSet().hits().empty()) {
+            go();
+            return;
+        }
         break;
+    }
     default:
         break;
     }

@@ -13,6 +13,8 @@ public:
     QuellinBreakpoint2(const std::uint32_t record[6], std::uint32_t identifier);
 
     std::uint32_t identifier() const { return m_identifier; }
+    // The record's words 2 and 3, kept as the client sent them; the server's checks use neither.
+    std::uint32_t conditionWord(int index) const { return m_conditionWords[index & 1]; }
 
     void remove() override {}
     void insert(std::uint32_t) override {}
@@ -22,4 +24,5 @@ public:
 
 private:
     std::uint32_t m_identifier;
+    std::uint32_t m_conditionWords[2];
 };

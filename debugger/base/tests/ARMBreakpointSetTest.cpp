@@ -251,6 +251,82 @@ TEST_F(BreakpointSetTest, DataAccessHitsIncludeInternalOnes)
     EXPECT_TRUE(set.hits().empty());
 }
 
+// A valued data breakpoint fires only on an access whose value passes its condition: the bits its
+// mask leaves clear, in the access's width; a failed value does not count towards the ignore count.
+TEST(RangedBreakpoint, AValuedDataBreakpointFiresOnlyOnItsValue)
+{
+    QStringList trace;
+    struct Row
+    {
+        std::uint32_t value, mask, length, accessed, size;
+        bool fires;
+    };
+    const Row rows[] = {
+        {2, 0, 4, 1, 4, false},                   // m_count == 2, 1 written
+        {2, 0, 4, 2, 4, true},                    // 2 written
+        {2, 0xFFFFFFFF, 4, 1, 4, true},           // no condition
+        {0, 0, 4, 0, 4, true},                    // == 0 is a condition too
+        {0, 0, 4, 5, 4, false},
+        {0x1200, 0xFF, 4, 0x12AB, 4, true},       // masked bits always match
+        {0x1200, 0xFF, 4, 0x13AB, 4, false},
+        {0xFFFFFFFF, 0, 1, 0xFF, 1, true},        // a char of -1, written as a byte
+        {0xFFFFFFFF, 0, 2, 0xFFFE, 2, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.accessed);
+        RecordingBreakpoint b(&trace, "b", 0x100, row.length, 0, BreakpointFlag::DataWrite);
+        b.setDataCondition(row.value, row.mask, row.length);
+        EXPECT_EQ(b.matchesDataAccess(0x100, row.accessed, row.size, false), row.fires);
+    }
+    // Every second write of 2: the writes of 1 between them are not counted.
+    RecordingBreakpoint counted(&trace, "c", 0x100, 4, 2, BreakpointFlag::DataWrite);
+    counted.setDataCondition(2, 0, 4);
+    QString answers;
+    for (const std::uint32_t written : {1u, 2u, 1u, 2u, 1u, 2u, 2u})
+        answers += counted.matchesDataAccess(0x100, written, 4, false) ? QLatin1Char('1') : QLatin1Char('0');
+    EXPECT_EQ(answers, QStringLiteral("0001001"));
+}
+
+// A hardware watchpoint stop: a unit whose breakpoint has a value condition is hit only when the
+// location holds that value.
+TEST_F(BreakpointSetTest, AWatchpointStopTestsTheValueOfAValuedHardwareBreakpoint)
+{
+    struct Watchpoint : RecordingBreakpoint
+    {
+        using RecordingBreakpoint::RecordingBreakpoint;
+        bool isHardwareDataBreakpoint() const override { return true; }
+    };
+    auto *plain = new Watchpoint(&trace, "plain", 0x2000, 4, 0, BreakpointFlag::DataWrite);
+    auto *valued = new Watchpoint(&trace, "valued", 0x2004, 2, 0, BreakpointFlag::DataWrite);
+    valued->setDataCondition(0x1234, 0, 2);
+    set.add(plain);
+    set.add(valued);
+    std::uint32_t held = 0x1234;
+    QStringList reads;
+    const ARMBreakpointSet::ValueReader read = [&](std::uint32_t address, std::uint32_t size, std::uint32_t &value) {
+        reads << QStringLiteral("%1/%2").arg(address, 0, 16).arg(size);
+        value = held;
+        return true;
+    };
+    EXPECT_FALSE(set.collectHardwareHits(read));
+    EXPECT_EQ(reads, QStringList{"2004/2"});
+    QStringList tags = hitTags();
+    tags.sort();
+    EXPECT_EQ(tags, (QStringList{"plain", "valued"}));
+    held = 0x1233;
+    EXPECT_TRUE(set.collectHardwareHits(read));
+    EXPECT_EQ(hitTags(), QStringList{"plain"});
+    set.remove(plain);
+    delete plain;
+    EXPECT_TRUE(set.collectHardwareHits(read));
+    EXPECT_TRUE(set.hits().empty());
+    // A value that cannot be read stops, as does a stop tested without a reader.
+    EXPECT_FALSE(set.collectHardwareHits([](std::uint32_t, std::uint32_t, std::uint32_t &) { return false; }));
+    EXPECT_EQ(hitTags(), QStringList{"valued"});
+    EXPECT_FALSE(set.collectHardwareHits());
+    EXPECT_EQ(hitTags(), QStringList{"valued"});
+}
+
 TEST_F(BreakpointSetTest, PlantAndSuspendVisitEveryBreakpointInOrder)
 {
     make("a", 0x100);

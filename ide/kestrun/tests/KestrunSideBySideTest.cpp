@@ -468,3 +468,66 @@ TEST_F(KestrunSideBySideTest, ACountFromTheBreakpointDialogStopsAtEveryThirdPass
     }
     EXPECT_EQ(order, gdbOrder);
 }
+
+// A "Valued" breakpoint from the dialog on total's writes with the value 6 stops where gdb's watch on
+// total with the condition total == 6 does: once, when i is 3; the writes of other values go by.
+TEST_F(KestrunSideBySideTest, AValuedBreakpointFromTheDialogStopsWhereGdbsConditionalWatchDoes)
+{
+    struct CountLoopSource
+    {
+        CountLoopSource() { sidebyside::sourceName = QStringLiteral("countloop.c"); }
+        ~CountLoopSource() { sidebyside::sourceName = QStringLiteral("sidebyside.c"); }
+    } source;
+    using sidebyside::markedLine;
+    const QString elf = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/countloop_m3.elf");
+    const int done = markedLine("MAIN_DONE");
+    const sidebyside::Scenario scenario = {QStringLiteral("break main"), QStringLiteral("continue"),
+                                           QStringLiteral("watch total if total == 6"), QStringLiteral("continue"),
+                                           QStringLiteral("break countloop.c:%1").arg(done), QStringLiteral("continue")};
+    QString log;
+    const std::vector<StopState> theirs = sidebyside::gdbStops(elf, QStringLiteral("-M lm3s6965evb"), scenario, &log);
+    ASSERT_EQ(theirs.size(), 3u) << log.toStdString();
+    QStringList gdbOrder;
+    for (size_t i = 1; i < theirs.size(); ++i)
+        gdbOrder << QStringLiteral("%1 i=%2").arg(theirs[i].frames[0].line).arg(theirs[i].frames[0].variables.value(QStringLiteral("i")));
+
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.openSolution(writeSideSolution(workPath(QString()), elf));
+    w.setActiveProject(QStringLiteral("Side"));
+    w.setBuildConfiguration(QStringLiteral("Debug"));
+    press(actionTable->DebugStartActive);
+    ASSERT_FALSE(HasFatalFailure());
+    CodeEdit *edit = executionEditor();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(breakpointWindow, nullptr);
+    BreakpointWindow::setDialogRunner([](QDialog *shown) {
+        auto *dialog = static_cast<BreakpointDialog *>(shown);
+        dialog->type->setCurrentIndex(BreakpointListItem::DataValued);
+        dialog->activated(BreakpointListItem::DataValued);
+        dialog->expression->setText(QStringLiteral("total"));
+        dialog->trigger->setCurrentIndex(1); // Write
+        dialog->value->setText(QStringLiteral("6"));
+        return int(QDialog::Accepted);
+    });
+    breakpointWindow->newBreakpoint();
+    BreakpointWindow::setDialogRunner({});
+    BreakpointListItem *valued = breakpointWindow->breakpoints().back();
+    ASSERT_EQ(valued->type, BreakpointListItem::DataValued);
+    EXPECT_EQ(valued->value, 6u);
+    EXPECT_EQ(valued->state, BreakpointWindowInterface::Enabled);
+    clickGutter(edit, done);
+
+    auto *locals = w.findChild<LocalsWindow *>();
+    ASSERT_NE(locals, nullptr);
+    w.showWindow(locals, true);
+    QStringList order;
+    for (int i = 0; i < 2 && !HasFatalFailure(); ++i) {
+        press(actionTable->DebugGo);
+        edit = executionEditor();
+        ASSERT_NE(edit, nullptr);
+        order << QStringLiteral("%1 i=%2").arg(edit->executionLine() + 1).arg(locals->valueOf(QStringLiteral("i")));
+    }
+    EXPECT_EQ(order, gdbOrder);
+    EXPECT_TRUE(gdbOrder.first().endsWith(QStringLiteral(" i=3"))) << gdbOrder.first().toStdString();
+}

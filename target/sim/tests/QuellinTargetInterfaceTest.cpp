@@ -197,7 +197,7 @@ TEST(SimulatorRun, DataWatchpointStopsAfterTheAccessingInstruction)
     s.download("arm7");
     s.target.reset(true, false);
     s.target.addBreakpoint(
-        s.target.createBreakpoint(0x40000000, 4, 0, 0, 0, BreakpointFlag::DataWrite, false).release());
+        s.target.createBreakpoint(0x40000000, 4, 0, 0xFFFFFFFF, 0, BreakpointFlag::DataWrite, false).release());
     s.target.go();
     EXPECT_EQ(s.target.registers()->pc(), 0x14u);
     EXPECT_FALSE(s.target.breakpointSet().hits().empty());

@@ -64,7 +64,7 @@ struct Session
     }
     void breakAt(std::uint32_t address, std::uint32_t flags = BreakpointFlag::Execute, std::uint32_t length = 2)
     {
-        target.addBreakpoint(target.createBreakpoint(address, length, 0, 0, 0, flags, false).release());
+        target.addBreakpoint(target.createBreakpoint(address, length, 0, 0xFFFFFFFF, 0, flags, false).release());
     }
     // Runs until the core stops; a run still going after the time is stopped, and false returned.
     bool go(int ms = 10000)

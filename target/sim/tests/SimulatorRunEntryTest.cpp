@@ -116,7 +116,7 @@ TEST(SimulatorRunEntry, BreakpointsAndWatchpointsReachTheRunThroughItsHooks)
     // the store at 0x10 to the word at 0x40000000
     s.target.removeBreakpoint(at8);
     s.target.breakpointSet().clearHits();
-    ARMBreakpoint *watch = s.target.createBreakpoint(0x40000000, 4, 0, 0, 0, BreakpointFlag::DataWrite, false).release();
+    ARMBreakpoint *watch = s.target.createBreakpoint(0x40000000, 4, 0, 0xFFFFFFFF, 0, BreakpointFlag::DataWrite, false).release();
     s.target.addBreakpoint(watch);
     s.core().setRunning(true);
     EXPECT_EQ(s.core().run(RunLimits()), RunStop::Watchpoint);

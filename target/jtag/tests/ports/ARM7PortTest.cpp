@@ -158,6 +158,34 @@ TEST_P(ARM7Port, HardwareAndSoftwareBreakpointsStopThere)
     target->removeBreakpoint(sw);
 }
 
+// A valued data breakpoint on an EmbeddedICE unit, which compares the stored value itself: the
+// store of 1 passes, the store of 2 stops the core.
+TEST_P(ARM7Port, AValuedDataBreakpointStopsOnlyOnTheStoreOfItsValue)
+{
+    const std::uint32_t watched = sram + 0x200;
+    // mov r0,#1; str r0,[r1]; mov r0,#2; str r0,[r1]; b .
+    const std::uint32_t code[] = {0xE3A00001, 0xE5810000, 0xE3A00002, 0xE5810000, 0xEAFFFFFE};
+    target->writeUint32s(sram, 5, code);
+    for (const bool valued : {false, true}) {
+        SCOPED_TRACE(valued);
+        const std::uint32_t zero = 0;
+        target->writeUint32s(watched, 1, &zero);
+        ARMBreakpoint *data = target->createBreakpoint(watched, 4, valued ? 2 : 0, valued ? 0 : 0xFFFFFFFF, 1,
+                                                       BreakpointFlag::DataWrite, true)
+                                  .release();
+        target->addBreakpoint(data);
+        regs().setRegisterValue(1, watched);
+        regs().setPc(sram);
+        target->go();
+        ASSERT_TRUE(pollUntilStopped());
+        std::uint32_t held = 0;
+        target->readUint32s(watched, 1, &held);
+        EXPECT_EQ(held, valued ? 2u : 1u);
+        EXPECT_EQ(regs().registerValue(0), valued ? 2u : 1u);
+        target->removeBreakpoint(data);
+    }
+}
+
 TEST_P(ARM7Port, MemoryOfEveryWidthAndAlignment)
 {
     for (std::uint32_t offset = 0; offset < 4; ++offset) {

@@ -137,6 +137,35 @@ TEST_P(CortexM3Port, HardwareAndSoftwareBreakpointsStopThereAndAreHit)
     target->removeBreakpoint(sw);
 }
 
+// A valued data breakpoint on a DWT comparator, which compares addresses only: the store of 1 stops
+// the core, the target finds the wrong value and lets the program go on; the store of 2 is the hit.
+TEST_P(CortexM3Port, AValuedDataBreakpointStopsOnlyOnTheStoreOfItsValue)
+{
+    const std::uint32_t watched = ramStart + 0x100;
+    // movs r0,#1; str r0,[r1]; movs r0,#2; str r0,[r1]; b .
+    const std::uint16_t code[] = {0x2001, 0x6008, 0x2002, 0x6008, 0xE7FE};
+    target->writeUint16s(ramStart, 5, code);
+    const std::uint32_t zero = 0;
+    target->writeUint32s(watched, 1, &zero);
+    for (const bool valued : {false, true}) {
+        SCOPED_TRACE(valued);
+        ARMBreakpoint *data = target->createBreakpoint(watched, 4, valued ? 2 : 0, valued ? 0 : 0xFFFFFFFF, 1,
+                                                       BreakpointFlag::DataWrite, true)
+                                  .release();
+        target->addBreakpoint(data);
+        target->registers()->setRegisterValue(1, watched);
+        target->registers()->setPc(ramStart);
+        target->go();
+        ASSERT_TRUE(pollUntilStopped());
+        std::uint32_t held = 0;
+        target->readUint32s(watched, 1, &held);
+        EXPECT_EQ(held, valued ? 2u : 1u);
+        EXPECT_EQ(target->registers()->registerValue(0), valued ? 2u : 1u);
+        EXPECT_EQ(target->breakpointSet().firstHit(), data);
+        target->removeBreakpoint(data);
+    }
+}
+
 TEST_P(CortexM3Port, WithoutTheDebuggersSupportABreakpointFailsWithItsMessage)
 {
     HardwareDebugSupport *support = hardwareDebugSupport();

@@ -146,16 +146,31 @@ void ARMTargetInterface::bindToProject(ProjectElement *project, const QString &c
     notCortexM = m_debugInterfaceType != ADIv5;
 }
 
+// The loader reset script when asked for the loader, one is set and there is a loader; else empty.
+QString ARMTargetInterface::loaderResetScript(bool forLoader)
+{
+    if (!forLoader || !isARMBuildSystem())
+        return QString();
+    const QString script = projectProperty(QStringLiteral("target_loader_reset_script"), false);
+    if (script.isEmpty() || projectProperty(QStringLiteral("arm_target_flash_loader_file_path"), true).isEmpty())
+        return QString();
+    return script;
+}
+
 bool ARMTargetInterface::executeResetScript(bool forLoader)
 {
-    if (forLoader && isARMBuildSystem()) {
-        const QString script = projectProperty(QStringLiteral("target_loader_reset_script"), false);
-        if (!script.isEmpty() && !projectProperty(QStringLiteral("arm_target_flash_loader_file_path"), true).isEmpty()) {
-            emit message(QStringLiteral("Executing loader reset script ") + script);
-            return runTargetScript(loadTargetScript() + QLatin1Char('\n') + script);
-        }
+    const QString script = loaderResetScript(forLoader);
+    if (!script.isEmpty()) {
+        emit message(QStringLiteral("Executing loader reset script ") + script);
+        return runTargetScript(loadTargetScript() + QLatin1Char('\n') + script);
     }
     return TargetInterface::executeResetScript(false);
+}
+
+QString ARMTargetInterface::resetScript(bool forLoader)
+{
+    const QString script = loaderResetScript(forLoader);
+    return script.isEmpty() ? projectProperty(QStringLiteral("target_reset_script"), false) : script;
 }
 
 void ARMTargetInterface::registerLoaderChannel(const QString &kind, LoaderChannelMaker maker)

@@ -55,6 +55,9 @@ public:
     void unloadLoader() override;
     void defineScriptMethods(ESContext *context) override;
     bool executeResetScript(bool forLoader) override;
+    // The script a reset runs: the loader reset script when asked for the loader and one is set,
+    // else the reset script; empty for none.
+    QString resetScript(bool forLoader);
     void bindToProject(ProjectElement *project, const QString &configuration) override;
     void call(ESContext *context, ESObject *callee, ESObject *thisObject, int argumentCount,
               ESValue *arguments) override;
@@ -151,6 +154,7 @@ protected:
     TargetState state = Initial;
 
 private:
+    QString loaderResetScript(bool forLoader);
     bool callARMScriptMethod(ESContext *context, int method, int argumentCount, ESValue *arguments);
     std::uint32_t executeFunctionInNewSet(std::uint32_t address, std::uint32_t r0, std::uint32_t r1,
                                           std::uint32_t r2, std::uint32_t r3, std::uint32_t sp, int timeout);

@@ -243,9 +243,14 @@ void ARMDebugger::setUpDebugComms(const Path &program, LoadFileInterface *image)
     m_evaluator->setLoadFile(file);
     m_programPath = program;
     if (ARMTargetInterface *t = target(); t && t->debugInterfaceType() == ARMTargetInterface::ADIv5) {
-        const std::uint32_t value = dhcsrDebugEnable;
+        // Only where halting debug is off: written alone, C_DEBUGEN would clear C_HALT and let a
+        // halted core run before its registers are in.
         try {
-            t->writeUint32s(dhcsrAddress, 1, &value);
+            std::uint32_t dhcsr = 0;
+            t->readUint32s(dhcsrAddress, 1, &dhcsr);
+            const std::uint32_t value = dhcsrDebugEnable;
+            if (!(dhcsr & 1))
+                t->writeUint32s(dhcsrAddress, 1, &value);
         } catch (const HException &e) {
             host()->displayError(QString::fromStdString(e.message()));
         }

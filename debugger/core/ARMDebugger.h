@@ -192,8 +192,8 @@ public:
                        bool isRegister) override;
 
     // Debug I/O and exceptions. Setting up a program on an ADIv5 target also turns halting debug on
-    // (the key and C_DEBUGEN in DHCSR), as a probe does on connecting: the program's debug I/O
-    // requests stop the core only then.
+    // where it is off (the key and C_DEBUGEN in DHCSR), as a probe does on connecting: the program's
+    // debug I/O requests stop the core only then.
     void setUpDebugComms(const Path &program, LoadFileInterface *image) override;
     static constexpr std::uint32_t dhcsrAddress = 0xE000EDF0;
     static constexpr std::uint32_t dhcsrDebugEnable = 0xA05F0001;

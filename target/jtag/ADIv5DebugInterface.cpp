@@ -13,8 +13,8 @@
 
 namespace adiv5_port {
 
-constexpr std::uint32_t S_HALT = 1u << 17;
 constexpr std::uint32_t VCATCH = 8, DWTTRAP = 4, BKPT = 2, HALTED = 1;
+constexpr std::uint32_t VC_HARDERR = 0x400;
 
 // DEMCR vector-catch bits of the fault classes CFSR reports.
 std::uint32_t faultClasses(std::uint32_t cfsr)
@@ -95,6 +95,12 @@ int ADIv5DebugInterface::stopReason()
 {
     m_caughtFaults = 0;
     const std::uint32_t dfsr = readUint32(DFSR);
+    if (m_lockedUp) {
+        m_lockedUp = false;
+        writeUint32(DFSR, dfsr & (HALTED | BKPT | VCATCH));
+        m_caughtFaults = VC_HARDERR;
+        return 2;
+    }
     if (dfsr & VCATCH) {
         writeUint32(DFSR, VCATCH);
         m_caughtFaults = faultClasses(readUint32(CFSR));
@@ -253,7 +259,48 @@ void ADIv5DebugInterface::resetAndStop(std::uint32_t delay)
     if (!waitForDebugState(1000))
         throw HException("Cannot halt target after reset");
     writeUint32(DEMCR, 1);
+    // S_RESET_ST is sticky until read: read once here, so that only this reset sets it again
+    readUint32(DHCSR);
+    m_resetSeen = false;
     writeUint32(AIRCR, 0x05FA0001);
-    if (!waitForDebugState(1000))
+    if (!waitForResetHalt(1000))
         throw HException("Cannot halt target after software reset");
+}
+
+// The core reset (S_RESET_ST seen) and then halted: a halt seen before the reset took effect does
+// not count.
+bool ADIv5DebugInterface::waitForResetHalt(std::uint32_t timeout)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (readProcessorState() && m_resetSeen)
+            return true;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() > std::int64_t(timeout))
+            return false;
+    }
+}
+
+void ADIv5DebugInterface::resetWithoutScript()
+{
+    resetAndStopAtVector(defaultResetDelay);
+}
+
+void ADIv5DebugInterface::haltForRegisterTransfer()
+{
+    std::uint32_t dhcsr = readUint32(DHCSR);
+    noteDhcsr(dhcsr);
+    if (dhcsr & S_HALT)
+        return;
+    writeUint32(DHCSR, 0xA05F0003);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        dhcsr = readUint32(DHCSR);
+        noteDhcsr(dhcsr);
+        if (dhcsr & S_HALT)
+            return;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() > std::int64_t(target->stopTimeout()))
+            throw HException("Cannot stop processor");
+    }
 }

@@ -27,6 +27,8 @@ public:
     bool isConnectionLost() override;
     void prepareReset() override { trst(); }
     void resetComplete() override;
+    // resetAndStopAtVector: nSRST pulsed and VECTRESET, each with VC_CORERESET set.
+    void resetWithoutScript() override;
     void go() override;
     void singleStep() override;
     void stop() override;
@@ -58,13 +60,35 @@ public:
     virtual void selectAccessPort(unsigned instruction) = 0;
     // DEMCR = VC_CORERESET, then resetAndStop.
     virtual void resetAndStopAtVector(std::uint32_t delay);
+    // nSRST pulsed, the core halted, then VECTRESET with VC_CORERESET: the core must report the
+    // reset (S_RESET_ST) and halt at its reset vector, else "Cannot halt target after software reset".
     virtual void resetAndStop(std::uint32_t delay);
     // When the core is halted: its registers into the current register set, true.
     virtual bool readProcessorState() = 0;
     // The current register set into the core, which then runs or steps.
     virtual void writeProcessorState(bool step) = 0;
 
+protected:
+    static constexpr std::uint32_t S_REGRDY = 1u << 16, S_HALT = 1u << 17, S_LOCKUP = 1u << 19,
+                                   S_RESET_ST = 1u << 25;
+    // Every DHCSR value read: S_RESET_ST, which reading clears, is kept for the reset's check.
+    void noteDhcsr(std::uint32_t dhcsr)
+    {
+        if (dhcsr & S_RESET_ST)
+            m_resetSeen = true;
+    }
+    // A core found in lockup (it makes no progress): halted there, its next stop reports it as a
+    // HardFault caught (the fault no handler could take).
+    void noteLockup() { m_lockedUp = true; }
+    // Core registers move in Debug state only: halts the core first unless DHCSR shows it halted,
+    // "Cannot stop processor" when it does not halt within the stop timeout.
+    void haltForRegisterTransfer();
+
 private:
+    bool waitForResetHalt(std::uint32_t timeout);
+
     std::uint32_t m_cycleCount = 0;
     std::uint32_t m_caughtFaults = 0;
+    bool m_resetSeen = false;
+    bool m_lockedUp = false;
 };

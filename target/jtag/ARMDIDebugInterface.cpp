@@ -571,6 +571,11 @@ void ARMDIDebugInterface::resetAndStopAtZero(std::uint32_t delay)
     resetAndStop(delay);
 }
 
+void ARMDIDebugInterface::resetWithoutScript()
+{
+    resetAndStopAtZero(defaultResetDelay);
+}
+
 void ARMDIDebugInterface::disableEnabledUnits()
 {
     for (unsigned u = 0; u < 2; ++u) {

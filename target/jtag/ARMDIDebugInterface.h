@@ -45,6 +45,8 @@ public:
     void trst() override;
     void prepareReset() override;
     void resetComplete() override {}
+    // nSRST pulsed with a breakpoint on the fetch at address 0 (resetAndStopAtZero).
+    void resetWithoutScript() override;
     void go() override;
     void singleStep() override;
     void stop() override;

@@ -46,6 +46,11 @@ public:
     virtual void runTestIdle() = 0;
     virtual void prepareReset() = 0;
     virtual void resetComplete() = 0;
+    // The reset of a target whose project gives no reset script: the core (and, through nSRST, the
+    // board) reset as the port has a way to, and stopped at its reset vector. Nothing by default.
+    virtual void resetWithoutScript() {}
+    // nSRST held and waited after by that reset, in milliseconds.
+    static constexpr std::uint32_t defaultResetDelay = 100;
     virtual void go() = 0;
     virtual void singleStep() = 0;
     virtual void stop() = 0;

@@ -232,7 +232,11 @@ void ARMHardwareTargetInterface::reset(bool stopAfter, bool forLoader)
     pushRegisterSet();
     try {
         port().prepareReset();
-        if (!executeResetScript(forLoader)) {
+        // Without a script of the project's the port resets the core itself: a reset that only
+        // stopped it would start the program in whatever state core and board were left.
+        if (resetScript(forLoader).isEmpty()) {
+            port().resetWithoutScript();
+        } else if (!executeResetScript(forLoader)) {
             popRegisterSet();
             return;
         }

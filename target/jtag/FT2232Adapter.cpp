@@ -109,6 +109,9 @@ bool openFT2232Adapter(JTAGEngine *engine, const FT2232AdapterSettings &a, const
     fillFT2232JTAGEngine(engine, wantedSerial, devices.first().vendorId, devices.first().productId, config, a.pins);
     if (!engine->open(engine, nullptr, &config, nullptr))
         return false;
+    // The output value may drive nSRST low (the generic adapter's does): the board is let out of
+    // reset, which is asserted only for a reset.
+    engine->setNSRST(engine, 1);
     if (connectedSerial)
         *connectedSerial = ft2232SerialNumber(engine);
     return true;

@@ -152,8 +152,19 @@ void TellwynADIv5DebugInterface::readUint32s(std::uint32_t a, std::uint32_t n, s
 bool TellwynADIv5DebugInterface::readProcessorState()
 {
     std::uint32_t dhcsr = 0;
-    if (m_engine->readMemAP32(m_engine, DHCSR, 1, &dhcsr) != 1 || !(dhcsr & (1u << 17)))
+    if (m_engine->readMemAP32(m_engine, DHCSR, 1, &dhcsr) != 1)
         return false;
+    noteDhcsr(dhcsr);
+    if (!(dhcsr & S_HALT)) {
+        if (!(dhcsr & S_LOCKUP))
+            return false;
+        // Locked up, the core makes no progress: a halt ends the lockup and shows where it is.
+        const std::uint32_t halt = 0xA05F0003;
+        if (m_engine->writeMemAP32(m_engine, DHCSR, 1, &halt) != 1
+            || m_engine->readMemAP32(m_engine, DHCSR, 1, &dhcsr) != 1 || !(dhcsr & S_HALT))
+            return false;
+        noteLockup();
+    }
     if (m_engine->readCortexM3Registers(m_engine, registers().words) < 0)
         throw HException("Cannot read processor state");
     halted = true;
@@ -162,6 +173,7 @@ bool TellwynADIv5DebugInterface::readProcessorState()
 
 void TellwynADIv5DebugInterface::writeProcessorState(bool step)
 {
+    haltForRegisterTransfer();
     if (m_engine->writeCortexM3Registers(m_engine, registers().words, step ? 1 : 0) < 0)
         throw HException("Cannot write processor state");
     halted = false;

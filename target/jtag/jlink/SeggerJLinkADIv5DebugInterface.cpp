@@ -145,8 +145,13 @@ bool SeggerJLinkADIv5DebugInterface::readProcessorState()
 {
     std::uint32_t dhcsr = 0;
     readUint32s(DHCSR, 1, &dhcsr);
-    if (!(dhcsr & (1u << 17)))
-        return false;
+    noteDhcsr(dhcsr);
+    if (!(dhcsr & S_HALT)) {
+        if (!(dhcsr & S_LOCKUP))
+            return false;
+        // Locked up, the core makes no progress: the library's halt ends the lockup.
+        noteLockup();
+    }
     readCoreRegisters();
     return true;
 }

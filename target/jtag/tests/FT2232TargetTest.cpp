@@ -97,6 +97,29 @@ TEST_F(FT2232Board, GenericAdapterConnectsIdentifiesAndReachesMemory)
         EXPECT_EQ(d.opens, d.closes) << d.serial;
 }
 
+TEST_F(FT2232Board, TheGenericAdaptersDefaultsLeaveTheBoardOutOfResetAfterConnecting)
+{
+    // wired as the defaults say: nTRST on 0x0400, nSRST on 0x0200, both low active, not inverted
+    mpsse->setResetPins({0x0400, true}, {0x0200, true});
+    GenericFT2232TargetInterface target(nullptr);
+    EXPECT_EQ(target.property("outputValue").toString(), "0x0C08");
+    target.setDebugInterfaceType(ARMTargetInterface::ADIv5);
+    try {
+        target.connect();
+    } catch (const HException &e) {
+        FAIL() << e.message();
+    }
+    EXPECT_FALSE(chain.srst()) << "the board runs";
+    EXPECT_FALSE(chain.trst());
+    // a reset pulses nSRST and leaves it released again
+    const unsigned pulses = chain.srstAssertions;
+    target.reset(true, false);
+    EXPECT_EQ(chain.srstAssertions, pulses + 1);
+    EXPECT_FALSE(chain.srst());
+    EXPECT_TRUE(cm3->core().isHalted());
+    target.disconnect();
+}
+
 TEST_F(FT2232Board, AdapterOfAnotherKindIsNotAttached)
 {
     OlimexARMUSBOCDTargetInterface target(nullptr);

@@ -57,6 +57,8 @@ void JtagChainModel::setSrst(bool asserted)
     if (asserted == m_srst)
         return;
     m_srst = asserted;
+    if (asserted)
+        ++srstAssertions;
     for (auto &t : m_taps)
         t->systemReset(asserted);
 }

@@ -42,6 +42,8 @@ public:
     void setSrst(bool asserted);
     bool trst() const { return m_trst; }
     bool srst() const { return m_srst; }
+    // Times SRST went from released to asserted.
+    unsigned srstAssertions = 0;
 
     void setTdoFault(TdoFault fault) { m_tdoFault = fault; }
     std::uint64_t clocks() const { return m_clocks; }

@@ -10,11 +10,15 @@
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 #include "debugger/base/DebuggerBreakpoint.h"
+#include "debugger/core/ARMDebugger.h"
+#include "debugger/core/DebuggerHost.h"
+#include "debuginfo/ElfDwarfFile.h"
 #include "foundation/HException.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstring>
 #include <vector>
@@ -385,6 +389,97 @@ TEST_P(CortexM3Port, ASlowAccessPortLosesNoTransferAndABusErrorIsNoSuccess)
     const std::uint32_t words[3] = {1, 2, 3};
     EXPECT_EQ(failureOf([&] { target->writeUint32s(ramEnd, 3, words); }), "Error writing to memory");
     EXPECT_EQ(failureOf([&] { target->writeUint32s(ramEnd - 12, 3, words); }), "(no error)");
+}
+
+TEST_P(CortexM3Port, RegistersGoInOnlyOnceTheCoreIsHaltedAndACoreThatIsNotFails)
+{
+    // something let the core run behind the port's back (DHCSR with C_DEBUGEN alone)
+    ASSERT_TRUE(cm3->core().busWrite(ADIv5DebugInterface::DHCSR, 4, 0xA05F0001));
+    chain->clock(false, false);
+    ASSERT_FALSE(cm3->core().isHalted());
+    target->registers()->setPc(0x100);
+    target->registers()->setRegisterValue(7, 0xCAFE0007);
+    target->go();
+    EXPECT_EQ(coreWords()[7], 0xCAFE0007u) << "the registers reached the core";
+    target->stop(false);
+    const std::uint32_t pc = target->registers()->pc();
+    EXPECT_TRUE(pc >= 0x100 && pc <= 0x104) << std::hex << pc;
+
+    // a core that does not halt, or never finishes a register transfer, fails the start in time
+    target->go();
+    cm3->core().neverHalts = true;
+    target->setStopTimeout(100);
+    EXPECT_EQ(failureOf([&] { target->go(); }), "Cannot stop processor");
+    cm3->core().neverHalts = false;
+    target->stop(false);
+    cm3->core().registerReadyDelay = ~0u;
+    EXPECT_EQ(failureOf([&] { target->go(); }), "Cannot write processor state");
+    cm3->core().registerReadyDelay = 0;
+}
+
+TEST_P(CortexM3Port, ALockedUpCoreStopsAsAHardFaultAndAResetStartsItAtItsResetVector)
+{
+    // Erased flash at 0x1000 (an undefined instruction) and a stack no store reaches: the
+    // exception entry faults and the core locks up.
+    target->registers()->setPc(0x1000);
+    target->registers()->setRegisterValue(ARMRegisterNumber::SP, 0xFFFFFFF0);
+    target->go();
+    ASSERT_TRUE(pollUntilStopped());
+    EXPECT_EQ(target->caughtException(), 0x400u) << "reported as the HardFault no handler took";
+    EXPECT_FALSE(cm3->core().isLockedUp());
+
+    // A reset pulses nSRST, resets the core with VC_CORERESET and stops it at its reset vector
+    // with the vector table's stack pointer.
+    const unsigned pulses = chain->srstAssertions;
+    std::uint32_t scratch = 0x5A5A5A5A;
+    target->writeUint32s(0xE000ED88, 1, &scratch);   // CPACR: a system register the reset clears
+    target->reset(true, false);
+    EXPECT_EQ(chain->srstAssertions, pulses + 1) << "nSRST was pulsed";
+    EXPECT_FALSE(chain->srst());
+    EXPECT_TRUE(cm3->core().isHalted());
+    EXPECT_EQ(coreWords()[ARMRegisterNumber::PC], 0x100u);
+    EXPECT_EQ(coreWords()[ARMRegisterNumber::SP], 0x20001000u);
+    EXPECT_EQ(target->registerSet(0).registerValue(ARMRegisterNumber::SP), 0x20001000u);
+    std::uint32_t cpacr = 0;
+    target->readUint32s(0xE000ED88, 1, &cpacr);
+    EXPECT_EQ(cpacr, 0u);
+    // and the program starts from there
+    target->registers()->setPc(0x100);
+    target->go();
+    target->stop(false);
+    EXPECT_GT(target->registers()->registerValue(0), 0u);
+}
+
+TEST_P(CortexM3Port, TheDebuggersStartLeavesTheCoreHaltedUntilItsRegistersAreIn)
+{
+    QFile image(KESTRUN_COMPARE_M3_BIN);
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray bytes = image.readAll();
+    board->memory().writeBytes(0, std::uint32_t(bytes.size()), reinterpret_cast<const std::uint8_t *>(bytes.constData()));
+    ElfDwarfFile program(Path(QStringLiteral(KESTRUN_COMPARE_M3_ELF)), true);
+    const ElfSymbol *stop = program.elfImage().findSymbol(QStringLiteral("stop_here"));
+    ASSERT_NE(stop, nullptr);
+    target->reset(true, false);
+    ASSERT_TRUE(cm3->core().isHalted());
+
+    DebuggerHost host;
+    host.setCurrentTargetInterface(target.get());
+    ARMDebugger debugger;
+    debugger.setHost(&host);
+    debugger.setUpDebugComms(Path(QStringLiteral(KESTRUN_COMPARE_M3_ELF)), &program);
+    EXPECT_TRUE(cm3->core().isHalted()) << "halting debug was on already: the core stays halted";
+
+    ARMBreakpoint *bp = target->createBreakpoint(stop->value() & ~1u, 2, 0, 0xFFFFFFFF, 1, BreakpointFlag::Execute, true)
+                            .release();
+    target->addBreakpoint(bp);
+    target->registers()->setRegisterValue(ARMRegisterNumber::SP, 0x20010000);
+    debugger.startAt(program.entryPoint(), false);
+    ASSERT_TRUE(pollUntilStopped());
+    EXPECT_EQ(target->registers()->pc(), stop->value() & ~1u);
+    EXPECT_EQ(target->registers()->registerValue(4), 0x44444444u);
+    target->removeBreakpoint(bp);
+    debugger.pollTimer()->stop();
+    setDebuggerHost(nullptr);
 }
 
 TEST_P(CortexM3Port, AnAccessAnsweredWAITForeverIsAbortedAfterAHundredScans)

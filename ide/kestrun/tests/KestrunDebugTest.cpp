@@ -62,6 +62,19 @@ class KestrunDebugTest : public IdeSessionFixture
 {
 protected:
     bool stopped() { return mainWindow().runState() == DebuggerHost::Stopped; }
+    // The sample copied, opened, shown, built and started (Debug > Start Debugging), stopped at main:
+    // the path of its main.c.
+    QString debugSampleToMain()
+    {
+        const QString solution = copySample();
+        openSample(solution);
+        VeskWindow &w = mainWindow();
+        w.show();
+        EXPECT_TRUE(w.build(7));
+        actionTable->DebugStartActive->activate();
+        EXPECT_TRUE(idetest::waitUntil([&] { return stopped(); }));
+        return QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    }
 };
 
 TEST_F(KestrunDebugTest, F5StopsAtMainAndTheProgramRunsToItsEndInTheTerminal)
@@ -285,13 +298,10 @@ TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
 
 TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
 {
-    const QString solution = copySample();
-    openSample(solution);
+    const QString main = debugSampleToMain();
+    ASSERT_FALSE(HasFailure());
     VeskWindow &w = mainWindow();
-    w.show();
-    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
-    ASSERT_TRUE(w.build(7));
-    const QString elf = QFileInfo(solution).absolutePath() + QStringLiteral("/Cortex-M3 Debug/Hello.elf");
+    const QString elf = QFileInfo(main).absolutePath() + QStringLiteral("/../Cortex-M3 Debug/Hello.elf");
     // Where the linker put the greeting.
     const QString symbols = idetest::runProgram(idetest::binutil("nm"), {elf}).out;
     QString greetingAddress;
@@ -300,8 +310,6 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
             greetingAddress = line.section(QLatin1Char(' '), 0, 0);
     ASSERT_FALSE(greetingAddress.isEmpty()) << symbols.toStdString();
 
-    actionTable->DebugStartActive->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
     auto *edit = qobject_cast<VeskCodeEdit *>(executionEditor());
     ASSERT_NE(edit, nullptr);
     const int printLine = lineOf(main, "printf(\"%s\\n\", greeting);");
@@ -383,14 +391,9 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
 // not the words of the format string ("s", "n").
 TEST_F(KestrunDebugTest, TheAutosOfTheCaretLineAreItsVariablesNotTheWordsOfItsString)
 {
-    const QString solution = copySample();
-    openSample(solution);
+    const QString main = debugSampleToMain();
+    ASSERT_FALSE(HasFailure());
     VeskWindow &w = mainWindow();
-    w.show();
-    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
-    ASSERT_TRUE(w.build(7));
-    actionTable->DebugStartActive->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
     auto *edit = qobject_cast<VeskCodeEdit *>(executionEditor());
     ASSERT_NE(edit, nullptr);
     const int printLine = lineOf(main, "printf(\"%s\\n\", greeting);");

@@ -414,91 +414,107 @@ TEST_F(KestrunSideBySideTest, BreakpointsFromAScriptTheEditorAndTheWindowHitInGd
     EXPECT_EQ(order, gdbOrder);
 }
 
+// The count loop beside gdb: its source for the marked lines, gdb's stops and the IDE's, each as the
+// line and the loop's i.
+class KestrunCountLoopTest : public KestrunSideBySideTest
+{
+protected:
+    void SetUp() override
+    {
+        KestrunSideBySideTest::SetUp();
+        sidebyside::sourceName = QStringLiteral("countloop.c");
+    }
+    void TearDown() override
+    {
+        sidebyside::sourceName = QStringLiteral("sidebyside.c");
+        KestrunSideBySideTest::TearDown();
+    }
+
+    // gdb's stops after the first (at main) for the scenario.
+    QStringList gdbStops(const sidebyside::Scenario &scenario)
+    {
+        QString log;
+        const std::vector<StopState> theirs = sidebyside::gdbStops(m_loop, QStringLiteral("-M lm3s6965evb"), scenario, &log);
+        QStringList stops;
+        for (size_t i = 1; i < theirs.size(); ++i)
+            stops << QStringLiteral("%1 i=%2").arg(theirs[i].frames[0].line).arg(theirs[i].frames[0].variables.value(QStringLiteral("i")));
+        if (stops.isEmpty())
+            ADD_FAILURE() << log.toStdString();
+        return stops;
+    }
+    // The IDE debugging the loop, stopped at main: the editor of the stop.
+    CodeEdit *startDebugging()
+    {
+        VeskWindow &w = mainWindow();
+        w.show();
+        w.openSolution(writeSideSolution(workPath(QString()), m_loop));
+        w.setActiveProject(QStringLiteral("Side"));
+        w.setBuildConfiguration(QStringLiteral("Debug"));
+        press(actionTable->DebugStartActive);
+        CodeEdit *edit = HasFatalFailure() ? nullptr : executionEditor();
+        EXPECT_TRUE(edit && edit->path().fileName() == QStringLiteral("countloop.c"));
+        EXPECT_NE(breakpointWindow, nullptr);
+        return edit;
+    }
+    // The stops of that many continues.
+    QStringList ideStops(int count)
+    {
+        VeskWindow &w = mainWindow();
+        auto *locals = w.findChild<LocalsWindow *>();
+        EXPECT_NE(locals, nullptr);
+        if (!locals)
+            return {};
+        w.showWindow(locals, true);
+        QStringList stops;
+        for (int i = 0; i < count && !HasFatalFailure(); ++i) {
+            press(actionTable->DebugGo);
+            CodeEdit *edit = executionEditor();
+            if (!edit)
+                break;
+            stops << QStringLiteral("%1 i=%2").arg(edit->executionLine() + 1).arg(locals->valueOf(QStringLiteral("i")));
+        }
+        return stops;
+    }
+
+    const QString m_loop = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/countloop_m3.elf");
+};
+
 // A count typed into the breakpoint dialog holds the program until every third pass of the loop's
 // line, as gdb's ignore 2 set again after each stop does; the breakpoint after the loop, set by a
 // click in the gutter, stops at once.
-TEST_F(KestrunSideBySideTest, ACountFromTheBreakpointDialogStopsAtEveryThirdPassAsGdbsIgnore)
+TEST_F(KestrunCountLoopTest, ACountFromTheBreakpointDialogStopsAtEveryThirdPassAsGdbsIgnore)
 {
-    struct CountLoopSource
-    {
-        CountLoopSource() { sidebyside::sourceName = QStringLiteral("countloop.c"); }
-        ~CountLoopSource() { sidebyside::sourceName = QStringLiteral("sidebyside.c"); }
-    } source;
     using sidebyside::markedLine;
-    const QString elf = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/countloop_m3.elf");
     const int add = markedLine("LOOP_ADD"), done = markedLine("MAIN_DONE");
     sidebyside::Scenario scenario = {QStringLiteral("break main"), QStringLiteral("continue"),
                                      QStringLiteral("break countloop.c:%1").arg(add),
                                      QStringLiteral("break countloop.c:%1").arg(done)};
     for (int i = 0; i < 4; ++i)
         scenario << QStringLiteral("ignore 2 2") << QStringLiteral("continue");
-    QString log;
-    const std::vector<StopState> theirs = sidebyside::gdbStops(elf, QStringLiteral("-M lm3s6965evb"), scenario, &log);
-    ASSERT_EQ(theirs.size(), 5u) << log.toStdString();
-    QStringList gdbOrder;
-    for (size_t i = 1; i < theirs.size(); ++i)
-        gdbOrder << QStringLiteral("%1 i=%2").arg(theirs[i].frames[0].line).arg(theirs[i].frames[0].variables.value(QStringLiteral("i")));
+    const QStringList gdbOrder = gdbStops(scenario);
     EXPECT_EQ(gdbOrder, (QStringList{QStringLiteral("%1 i=2").arg(add), QStringLiteral("%1 i=5").arg(add),
                                      QStringLiteral("%1 i=8").arg(add), QStringLiteral("%1 i=10").arg(done)}));
 
-    VeskWindow &w = mainWindow();
-    w.show();
-    w.openSolution(writeSideSolution(workPath(QString()), elf));
-    w.setActiveProject(QStringLiteral("Side"));
-    w.setBuildConfiguration(QStringLiteral("Debug"));
-    press(actionTable->DebugStartActive);
-    ASSERT_FALSE(HasFatalFailure());
-    CodeEdit *edit = executionEditor();
+    CodeEdit *edit = startDebugging();
     ASSERT_NE(edit, nullptr);
-    ASSERT_EQ(edit->path().fileName(), QStringLiteral("countloop.c"));
-    const QString file = edit->path().path();
     ASSERT_NE(breakpointWindow, nullptr);
-    newCountedBreakpoint(file, add, 3);
+    newCountedBreakpoint(edit->path().path(), add, 3);
     clickGutter(edit, done);
-
-    auto *locals = w.findChild<LocalsWindow *>();
-    ASSERT_NE(locals, nullptr);
-    w.showWindow(locals, true);
-    QStringList order;
-    for (int i = 0; i < 4 && !HasFatalFailure(); ++i) {
-        press(actionTable->DebugGo);
-        edit = executionEditor();
-        ASSERT_NE(edit, nullptr);
-        order << QStringLiteral("%1 i=%2").arg(edit->executionLine() + 1).arg(locals->valueOf(QStringLiteral("i")));
-    }
-    EXPECT_EQ(order, gdbOrder);
+    EXPECT_EQ(ideStops(4), gdbOrder);
 }
 
 // A "Valued" breakpoint from the dialog on total's writes with the value 6 stops where gdb's watch on
 // total with the condition total == 6 does: once, when i is 3; the writes of other values go by.
-TEST_F(KestrunSideBySideTest, AValuedBreakpointFromTheDialogStopsWhereGdbsConditionalWatchDoes)
+TEST_F(KestrunCountLoopTest, AValuedBreakpointFromTheDialogStopsWhereGdbsConditionalWatchDoes)
 {
-    struct CountLoopSource
-    {
-        CountLoopSource() { sidebyside::sourceName = QStringLiteral("countloop.c"); }
-        ~CountLoopSource() { sidebyside::sourceName = QStringLiteral("sidebyside.c"); }
-    } source;
-    using sidebyside::markedLine;
-    const QString elf = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/countloop_m3.elf");
-    const int done = markedLine("MAIN_DONE");
-    const sidebyside::Scenario scenario = {QStringLiteral("break main"), QStringLiteral("continue"),
+    const int done = sidebyside::markedLine("MAIN_DONE");
+    const QStringList gdbOrder = gdbStops({QStringLiteral("break main"), QStringLiteral("continue"),
                                            QStringLiteral("watch total if total == 6"), QStringLiteral("continue"),
-                                           QStringLiteral("break countloop.c:%1").arg(done), QStringLiteral("continue")};
-    QString log;
-    const std::vector<StopState> theirs = sidebyside::gdbStops(elf, QStringLiteral("-M lm3s6965evb"), scenario, &log);
-    ASSERT_EQ(theirs.size(), 3u) << log.toStdString();
-    QStringList gdbOrder;
-    for (size_t i = 1; i < theirs.size(); ++i)
-        gdbOrder << QStringLiteral("%1 i=%2").arg(theirs[i].frames[0].line).arg(theirs[i].frames[0].variables.value(QStringLiteral("i")));
+                                           QStringLiteral("break countloop.c:%1").arg(done), QStringLiteral("continue")});
+    ASSERT_EQ(gdbOrder.size(), 2);
+    EXPECT_TRUE(gdbOrder.first().endsWith(QStringLiteral(" i=3"))) << gdbOrder.first().toStdString();
 
-    VeskWindow &w = mainWindow();
-    w.show();
-    w.openSolution(writeSideSolution(workPath(QString()), elf));
-    w.setActiveProject(QStringLiteral("Side"));
-    w.setBuildConfiguration(QStringLiteral("Debug"));
-    press(actionTable->DebugStartActive);
-    ASSERT_FALSE(HasFatalFailure());
-    CodeEdit *edit = executionEditor();
+    CodeEdit *edit = startDebugging();
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(breakpointWindow, nullptr);
     BreakpointWindow::setDialogRunner([](QDialog *shown) {
@@ -517,17 +533,5 @@ TEST_F(KestrunSideBySideTest, AValuedBreakpointFromTheDialogStopsWhereGdbsCondit
     EXPECT_EQ(valued->value, 6u);
     EXPECT_EQ(valued->state, BreakpointWindowInterface::Enabled);
     clickGutter(edit, done);
-
-    auto *locals = w.findChild<LocalsWindow *>();
-    ASSERT_NE(locals, nullptr);
-    w.showWindow(locals, true);
-    QStringList order;
-    for (int i = 0; i < 2 && !HasFatalFailure(); ++i) {
-        press(actionTable->DebugGo);
-        edit = executionEditor();
-        ASSERT_NE(edit, nullptr);
-        order << QStringLiteral("%1 i=%2").arg(edit->executionLine() + 1).arg(locals->valueOf(QStringLiteral("i")));
-    }
-    EXPECT_EQ(order, gdbOrder);
-    EXPECT_TRUE(gdbOrder.first().endsWith(QStringLiteral(" i=3"))) << gdbOrder.first().toStdString();
+    EXPECT_EQ(ideStops(2), gdbOrder);
 }

@@ -360,6 +360,8 @@ SourceCodeControlExplorer::SourceCodeControlExplorer(QWidget *parent, const QStr
     auto *top = new SourceCodeControlExplorerDirectoryItem(this, m_directoryView, rootName);
     m_directoryView->setCurrentItem(top);
     top->setOpen(true);
+    // The user starts in the folders, not on a button.
+    m_directoryView->setFocus();
 }
 
 QStringList SourceCodeControlExplorer::selectedDirectory() const

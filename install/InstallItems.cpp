@@ -61,7 +61,7 @@ QString InstallShortcutConfigurationItem::linkPath() const
 void InstallShortcutConfigurationItem::installItem()
 {
     const QString link = linkPath();
-    if (!makeDirPath(QFileInfo(link).absolutePath()))
+    if (!makeOwnFolder(QFileInfo(link).absolutePath()))
         throw InstallException(QStringLiteral("Cannot create shortcut to ") + m_linkName);
     DesktopEntry entry;
     entry.target = expandMacros(m_target);
@@ -199,7 +199,7 @@ void InstallFileAssociationConfigurationItem::installItem()
         entry.workingFolder = QFileInfo(program).absolutePath();
     }
     const QString file = desktopFile();
-    if (!makeDirPath(QFileInfo(file).absolutePath()))
+    if (!makeOwnFolder(QFileInfo(file).absolutePath()))
         throw InstallException(QStringLiteral("Cannot create folder ") + QFileInfo(file).absolutePath());
     createShortcut(file, entry);
     setDefaultApplication(desktopId(), type);
@@ -233,12 +233,13 @@ void InstallFileAssociationConfigurationItem::uninstallItem()
     if (QFileInfo::exists(file))
         QFile::remove(file);
     removeMimePackage(allUsers(), className);
-    // The previous default comes back when it is still there; a default another program took since stays.
+    // The previous default comes back when it is still there (the user's list names it after this
+    // entry since the installation); a default another program took since stays.
     if (current == desktopId()) {
-        if (!m_lastAssociationName.isEmpty() && desktopEntryInstalled(m_lastAssociationName))
+        clearDefaultApplication(desktopId(), type);
+        if (!m_lastAssociationName.isEmpty() && desktopEntryInstalled(m_lastAssociationName)
+            && defaultApplication(type) != m_lastAssociationName)
             setDefaultApplication(m_lastAssociationName, type);
-        else
-            clearDefaultApplication(desktopId(), type);
     }
     pruneEmptyFolders(QFileInfo(file).absolutePath());
 }

@@ -51,7 +51,7 @@ bool copyRemover(const QString &source, const QString &target)
 
 } // namespace
 
-void startRemover(const QStringList &paths, const QStringList &keptFolders)
+void startRemover(const QStringList &paths, const QStringList &files, const QStringList &keptFolders)
 {
     // A private folder of its own every time: nothing another user left in the temporary folder is run.
     QByteArray pattern = QFile::encodeName(expandMacros(QStringLiteral("$(TmpDir)")) + QStringLiteral("/brandle-XXXXXX"));
@@ -68,6 +68,8 @@ void startRemover(const QStringList &paths, const QStringList &keptFolders)
     std::vector<QByteArray> arguments{QFile::encodeName(remover)};
     for (const QString &path : paths)
         arguments.push_back(QFile::encodeName(nativePath(expandMacros(path))));
+    for (const QString &file : files)
+        arguments.push_back(QFile::encodeName(file));
     std::vector<char *> vector;
     for (QByteArray &argument : arguments)
         vector.push_back(argument.data());

@@ -3,10 +3,12 @@
 #include "install/InstallItems.h"
 #include "install/InstallLists.h"
 #include "install/InstallRemover.h"
+#include "install/SetupWizardEntry.h"
 #include "install/engine/InstallFileItems.h"
 #include "install/engine/InstallMacros.h"
 #include "install/engine/InstallSystem.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QRegularExpression>
@@ -101,8 +103,17 @@ InstallStandardInstallerApplication::InstallStandardInstallerApplication(
 
 InstallStandardInstallerApplication::~InstallStandardInstallerApplication()
 {
-    if (m_result == removed)
-        startRemover(m_removerPaths, keptFolders());
+    if (m_result != removed)
+        return;
+    // The folders the installation made above its own are not kept: the remover takes them away
+    // with the installation's last files once they are empty.
+    QStringList kept;
+    const QStringList made = m_list->madeFolders();
+    for (const QString &folder : keptFolders()) {
+        if (!made.contains(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())))
+            kept.append(folder);
+    }
+    startRemover(m_removerPaths, m_handedOverFiles, kept);
 }
 
 void InstallStandardInstallerApplication::locateInstallation()
@@ -127,6 +138,8 @@ void InstallStandardInstallerApplication::locateInstallation()
 bool InstallStandardInstallerApplication::runInstall()
 {
     showProgress(installing);
+    // An installation over an earlier one keeps its record of the folders that one made.
+    m_list->setMadeFolders(InstallConfigurationList::madeFoldersInState(QString::fromUtf8(InstallStateFile)));
     // Both keys in one save of the store.
     InstallSettingKeyConfigurationItem *settings = m_list->installerSettings();
     InstallSettingKeyConfigurationItem *uninstall = m_list->uninstallSettings();
@@ -163,7 +176,18 @@ bool InstallStandardInstallerApplication::runInstall()
 bool InstallStandardInstallerApplication::runUninstall()
 {
     showProgress(removing);
+    // What this process runs on (its libraries, and its wizard, whether it shows it or not) stays
+    // until it has ended, so that a removal cut short leaves an uninstall that starts: the remover
+    // deletes them.
+    QStringList own = mappedFilesUnder(expandMacros(QStringLiteral("$(DestDir)")));
+    const QString wizard =
+        QFileInfo(expandMacros(QStringLiteral("$(InstallerDir)/" SETUP_WIZARD_LIBRARY))).canonicalFilePath();
+    if (!wizard.isEmpty() && !own.contains(wizard))
+        own.append(wizard);
+    setFilesForRemover(own);
     if (walkAndUpdate(m_list, [this] { return m_list->uninstall(); })) {
+        m_handedOverFiles = own;
+        removeMadeFolders(m_list->madeFolders());
         showCompleted(QStringLiteral("$(Product) $(Version) had now been uninstalled."));
         return true;
     }
@@ -231,6 +255,12 @@ InstallStandardInstallerApplication::nextStep(int page, Mode mode, const PageFac
 
 void InstallStandardInstallerApplication::saveState()
 {
+    QStringList made = m_list->madeFolders();
+    for (const QString &folder : foldersMadeByThisRun()) {
+        if (!made.contains(folder))
+            made.append(folder);
+    }
+    m_list->setMadeFolders(made);
     m_list->saveState(QString::fromUtf8(InstallStateFile));
 }
 

@@ -104,5 +104,6 @@ private:
     InstallStandardInstallerConfigurationList *m_list;
     QString m_licence;
     QStringList m_removerPaths;
+    QStringList m_handedOverFiles;   // what the removal left for the remover, as it is
     int m_result = done;
 };

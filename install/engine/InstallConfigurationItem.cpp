@@ -10,6 +10,7 @@
 
 #include <QDomImplementation>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -358,4 +359,28 @@ bool InstallConfigurationItem::loadElementAt(const QDomElement &element, int dep
 InstallConfigurationList::InstallConfigurationList()
     : InstallConfigurationItem(nullptr, QStringLiteral("Install Configuration List"), QString(), 0, true, AllPlatforms)
 {
+}
+
+void InstallConfigurationList::setMadeFolders(const QStringList &folders)
+{
+    // An empty attribute reads back as one empty name: that is no folder.
+    m_madeFolders = folders;
+    m_madeFolders.removeAll(QString());
+}
+
+QStringList InstallConfigurationList::madeFoldersInState(const QString &path)
+{
+    QFile file(expandMacros(path));
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const std::string utf8 = xmlBytesToUtf8(bytes.constData(), size_t(bytes.size()));
+    QDomDocument document;
+    if (!document.setContent(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))))
+        return {};
+    const QDomElement root = document.firstChildElement(QStringLiteral("configuration")).firstChildElement();
+    const QString folders = root.attribute(QStringLiteral("madeFolders"));
+    QStringList list = folders.split(QLatin1Char('\n'));
+    list.removeAll(QString());
+    return list;
 }

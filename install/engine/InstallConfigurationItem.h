@@ -102,12 +102,19 @@ private:
     int m_willInstallCache = -1;
 };
 
-// The root of the item tree; it announces which item a walk is on.
+// The root of the item tree; it announces which item a walk is on. It keeps the folders the
+// installation made where there were none (InstallSystem.h), for the removal to take away again.
 class InstallConfigurationList : public InstallConfigurationItem
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList madeFolders READ madeFolders WRITE setMadeFolders)
 public:
     InstallConfigurationList();
+
+    QStringList madeFolders() const { return m_madeFolders; }
+    void setMadeFolders(const QStringList &folders);
+    // The folders an installed-state file records as made (empty when it cannot be read).
+    static QStringList madeFoldersInState(const QString &path);
 
 signals:
     void starting(InstallConfigurationItem *item);
@@ -116,4 +123,5 @@ signals:
 
 private:
     friend class InstallConfigurationItem;
+    QStringList m_madeFolders;
 };

@@ -218,6 +218,98 @@ CopyResult copyInstallFile(const QString &source, const QString &target, bool re
 
 } // namespace
 
+namespace {
+
+QStringList &removerFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+// A name of an archive's file list that stays inside the destination: relative, and no ".." in it.
+// The list may come from an installed-state file that someone else wrote.
+bool isInstalledName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return false;
+    for (const QStringView part : QStringView(name).split(QLatin1Char('/'))) {
+        if (part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+// The folders below a destination, opened one name at a time without following a link, so that a
+// removal reaches nothing outside the installation, whatever now stands in place of its folders. The
+// installation folder itself is the user's path and may be reached through links; the destination's
+// path below it (below) is walked as its folders are. The folder opened last is kept: an archive's
+// files come folder by folder.
+class DestinationFolders
+{
+public:
+    DestinationFolders(const QString &installation, const QString &below)
+        : m_root(::open(QFile::encodeName(installation).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        , m_below(below)
+    {
+    }
+    ~DestinationFolders()
+    {
+        closeLast();
+        if (m_root >= 0)
+            ::close(m_root);
+    }
+    DestinationFolders(const DestinationFolders &) = delete;
+    DestinationFolders &operator=(const DestinationFolders &) = delete;
+
+    // The handle of the folder at relative ("a/b", "" for the destination); -1 when a name on the
+    // way is a link, no folder or missing.
+    int folder(const QString &relative)
+    {
+        if (relative == m_lastName && m_lastName.isNull() == relative.isNull())
+            return m_last;
+        closeLast();
+        m_lastName = relative;
+        int current = m_root;
+        for (const QString &part : (m_below + QLatin1Char('/') + relative).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            if (current < 0)
+                break;
+            const int next = ::openat(current, QFile::encodeName(part).constData(),
+                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (current != m_root)
+                ::close(current);
+            current = next;
+        }
+        m_last = current;
+        return m_last;
+    }
+
+private:
+    void closeLast()
+    {
+        if (m_last >= 0 && m_last != m_root)
+            ::close(m_last);
+        m_last = -1;
+        m_lastName = QString();
+    }
+
+    int m_root;
+    QString m_below;
+    int m_last = -1;
+    QString m_lastName;
+};
+
+} // namespace
+
+void setFilesForRemover(const QStringList &files)
+{
+    removerFiles() = files;
+}
+
+QStringList filesForRemover()
+{
+    return removerFiles();
+}
+
 void pruneEmptyFolders(const QString &folder)
 {
     pruneFrom(folder, cleanKeptFolders());
@@ -260,7 +352,7 @@ void Archive::makeFolder(const QString &folder)
 {
     if (m_madeFolders.contains(folder))
         return;
-    if (!makeDirPath(folder))
+    if (!makeOwnFolder(folder))
         throw InstallException(QStringLiteral("Cannot create folder ") + folder);
     m_madeFolders.insert(folder);
 }
@@ -340,7 +432,7 @@ void FileSystemArchive::extract(const QStringList &files, const QString &folder)
     emit extractingArchive(path());
     const QString destination = QFileInfo(folder).absoluteFilePath();
     // The destination folder exists even for a source folder without files.
-    if (!makeDirPath(destination))
+    if (!makeOwnFolder(destination))
         throw InstallException(QStringLiteral("Cannot create folder ") + destination);
     qint64 total = 0;
     for (const QString &file : files) {
@@ -488,31 +580,58 @@ void InstallArchiveConfigurationItem::uninstallItem()
     emit progress(0);
     emit totalSteps(atLeastTwo(m_files.size()));
     const QString destination = expandMacros(m_destination);
+    // Only what lies below the destination goes: a name that leads out of it, or through a link that
+    // stands in place of one of its folders, is left.
+    const QString installation = expandMacros(QStringLiteral("$(DestDir)"));
+    const bool inside = destination.startsWith(installation + QLatin1Char('/'));
+    DestinationFolders folders(inside ? installation : destination,
+                               inside ? destination.mid(installation.size() + 1) : QString());
+    const QString resolved = QFileInfo(destination).canonicalFilePath();
+    const QStringList forRemover = filesForRemover();
     FileRemoval removal;
     int done = 0;
+    QStringList left;
     QString lastFolder;
     for (const QString &file : std::as_const(m_files)) {
-        const QString path = destination + QLatin1Char('/') + file;
-        if (isFolderEntry(file)) {
-            removal.addFolder(path);
-        } else {
-            // Most files simply go: one unlink, whatever their mode. What cannot go (a folder not
-            // writable, a file in use) takes the long way with its question.
-            const QByteArray raw = QFile::encodeName(path);
-            if (::unlink(raw.constData()) != 0 && errno != ENOENT)
-                removal.remove(path, true);
-            const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
-            if (folder != lastFolder) {
-                removal.addFolder(folder);
-                lastFolder = folder;
-            }
-        }
         emit progress(++done);
         InstallApplication::checkShutdown();
+        const QString entry = isFolderEntry(file) ? file.chopped(1) : file;
+        const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
+        const QString relativeFolder = slash < 0 ? QString(QLatin1String("")) : entry.left(slash);
+        const int folder = isInstalledName(file) ? folders.folder(relativeFolder) : -1;
+        if (folder < 0) {
+            if (entryExists(destination + QLatin1Char('/') + file) || !isInstalledName(file))
+                left.append(file);
+            continue;
+        }
+        const QString path = destination + QLatin1Char('/') + entry;
+        if (isFolderEntry(file)) {
+            removal.addFolder(path);
+            continue;
+        }
+        if (!resolved.isEmpty() && forRemover.contains(QDir::cleanPath(resolved + QLatin1Char('/') + entry)))
+            continue;
+        // Most files simply go: one unlink from their folder, whatever their mode; a link goes as a
+        // link. What cannot go (a folder not writable, a file in use) takes the long way with its question.
+        const QByteArray name = QFile::encodeName(entry.mid(slash + 1));
+        if (::unlinkat(folder, name.constData(), 0) != 0 && errno != ENOENT)
+            removal.remove(path, true);
+        const QString folderPath = destination + QLatin1Char('/') + relativeFolder;
+        if (folderPath != lastFolder) {
+            removal.addFolder(folderPath);
+            lastFolder = folderPath;
+        }
     }
     // The destination itself goes too when nothing is left in it (a source folder without files).
     removal.addFolder(destination);
     removal.prune(false);
+    if (!left.isEmpty())
+        askMessage(QStringLiteral("Files Left"),
+                   QStringLiteral("%1 files of the %2 component lie outside %3 or behind a link in its place, "
+                                  "such as %4; they are left.")
+                       .arg(left.size())
+                       .arg(name(), nativePath(destination), left.first()),
+                   InstallButton::Ok, InstallButton::Ok);
 }
 
 void InstallArchiveConfigurationItem::checkItemInstalled()
@@ -554,7 +673,7 @@ void InstallFilesConfigurationItem::installItem()
         if (!confirmOverwrite(info.lastModified(), info.size(), target.path()))
             continue;
         const QString folder = QFileInfo(target.path()).absolutePath();
-        if (!makeDirPath(folder))
+        if (!makeOwnFolder(folder))
             throw InstallException(QStringLiteral("Cannot create folder ") + folder);
         if (copyInstallFile(source.path(), target.path(), true) != CopyResult::copied)
             throw InstallException(QStringLiteral("Cannot copy file ") + source.path() + QStringLiteral(" to ")
@@ -653,6 +772,7 @@ void InstallSettingKeyConfigurationItem::check(const QString &name) const
 void InstallSettingKeyConfigurationItem::writeValue(const QString &name, const QString &value)
 {
     check(name);
+    makeOwnFolder(QFileInfo(installSettingsFile()).absolutePath());
     QSettings store(installSettingsFile(), QSettings::IniFormat);
     store.setValue(key(name), expandMacros(value));
     store.sync();
@@ -662,6 +782,7 @@ void InstallSettingKeyConfigurationItem::writeValues(const QList<Value> &values)
 {
     for (const Value &value : values)
         value.item->check(value.name);
+    makeOwnFolder(QFileInfo(installSettingsFile()).absolutePath());
     QSettings store(installSettingsFile(), QSettings::IniFormat);
     for (const Value &value : values)
         store.setValue(value.item->key(value.name), expandMacros(value.value));
@@ -678,10 +799,18 @@ QString InstallSettingKeyConfigurationItem::readValue(const QString &name, const
 
 void InstallSettingKeyConfigurationItem::uninstallItem()
 {
-    QSettings store(installSettingsFile(), QSettings::IniFormat);
-    for (const QString &name : std::as_const(m_keys))
-        store.remove(key(name));
-    store.sync();
+    const QString file = installSettingsFile();
+    bool empty;
+    {
+        QSettings store(file, QSettings::IniFormat);
+        for (const QString &name : std::as_const(m_keys))
+            store.remove(key(name));
+        store.sync();
+        empty = store.allKeys().isEmpty() && store.status() == QSettings::NoError;
+    }
+    // A store that held only the installer's keys goes with its folder; one with other keys stays.
+    if (empty && QFileInfo(file).isFile() && QFile::remove(file))
+        pruneEmptyFolders(QFileInfo(file).absolutePath());
 }
 
 void InstallSettingKeyConfigurationItem::checkItemInstalled()

@@ -74,6 +74,11 @@ void pruneEmptyFolders(const QString &folder);
 // Something is at the path: a file, a folder or a link (a dangling link too).
 bool entryExists(const QString &path);
 
+// Files the running installer needs until it ends (its libraries, its wizard): a removal leaves them,
+// and the remover deletes them after the installer has ended. Absolute, clean paths.
+void setFilesForRemover(const QStringList &files);
+QStringList filesForRemover();
+
 // Deletes files one by one, asking while one cannot be removed, then prunes the emptied folders.
 class FileRemoval
 {

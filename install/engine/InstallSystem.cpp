@@ -2,6 +2,7 @@
 
 #include "install/engine/InstallCore.h"
 #include "install/engine/InstallFileItems.h"
+#include "install/engine/InstallMacros.h"
 
 #include "foundation/FileUtil.h"
 
@@ -182,7 +183,7 @@ void startFileTypeUpdates()
             if (update.folder == folder && update.process->state() != QProcess::NotRunning)
                 update.process->waitForFinished(60000);
         }
-        makeDirPath(folder + QStringLiteral("/packages"));
+        makeOwnFolder(folder + QStringLiteral("/packages"));
         auto process = std::make_unique<QProcess>();
         process->setStandardOutputFile(QProcess::nullDevice());
         // The database is made from the packages and made again by every update: no flush of each of
@@ -289,6 +290,81 @@ bool isKeptFolder(const QString &folder)
     return false;
 }
 
+namespace {
+
+QStringList &runMadeFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+QString cleanAbsolute(const QString &folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+} // namespace
+
+bool makeOwnFolder(const QString &folder)
+{
+    const QString absolute = cleanAbsolute(folder);
+    QStringList missing;
+    for (QString f = absolute; !entryExists(f) && !QDir(f).isRoot(); f = parentDir(f))
+        missing.prepend(f);
+    if (!makeDirPath(absolute))
+        return false;
+    const QString inside = cleanAbsolute(expandMacros(QStringLiteral("$(DestDir)"))) + QLatin1Char('/');
+    for (const QString &made : std::as_const(missing)) {
+        if (!made.startsWith(inside) && !runMadeFolders().contains(made))
+            runMadeFolders().append(made);
+    }
+    return true;
+}
+
+QStringList foldersMadeByThisRun()
+{
+    return runMadeFolders();
+}
+
+void removeMadeFolders(const QStringList &folders)
+{
+    QStringList deepestFirst = folders;
+    std::stable_sort(deepestFirst.begin(), deepestFirst.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    const QStringList databases{cleanAbsolute(dataFolder(false) + QStringLiteral("/mime")),
+                                cleanAbsolute(dataFolder(true) + QStringLiteral("/mime"))};
+    for (const QString &folder : std::as_const(deepestFirst)) {
+        const QString clean = cleanAbsolute(folder);
+        // A database made from no package describes nothing: it goes with its packages folder.
+        if (databases.contains(clean) && !QFileInfo(clean).isSymLink() && QFileInfo(clean).isDir()
+            && QDir(clean + QStringLiteral("/packages")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            QDir(clean).removeRecursively();
+            continue;
+        }
+        removeFolder(clean);
+    }
+}
+
+QStringList mappedFilesUnder(const QString &folder)
+{
+    const QString resolved = QFileInfo(folder).canonicalFilePath();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (resolved.isEmpty() || !maps.open(QIODevice::ReadOnly))
+        return {};
+    const QString inside = resolved + QLatin1Char('/');
+    QStringList files;
+    // Each line: address, permissions, offset, device, inode, then the path from the first "/" on.
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype start = line.indexOf('/');
+        if (start < 0)
+            continue;
+        const QString path = QFile::decodeName(line.mid(start));
+        if (path.startsWith(inside) && !files.contains(path) && QFileInfo(path).isFile())
+            files.append(path);
+    }
+    return files;
+}
+
 QString desktopExecText(const QString &program, const QString &arguments)
 {
     QString text = execArgument(program);
@@ -348,12 +424,12 @@ void createService(const QString &program, const QString &serviceName, const QSt
             line = QStringLiteral("WantedBy=default.target");
     }
     const QString unit = serviceUnitFile(serviceName);
-    if (!makeDirPath(QFileInfo(unit).absolutePath()) || !writeOwnFile(unit, lines.join(QLatin1Char('\n')).toUtf8()))
+    if (!makeOwnFolder(QFileInfo(unit).absolutePath()) || !writeOwnFile(unit, lines.join(QLatin1Char('\n')).toUtf8()))
         throw InstallException(QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : cannot write ")
                                + unit);
     if (isSystemInstall() && !ruleSource.isEmpty()) {
         const QString rule = udevRuleFile(ruleSource);
-        if (!makeDirPath(QFileInfo(rule).absolutePath()) || !copyFile(ruleSource, rule))
+        if (!makeOwnFolder(QFileInfo(rule).absolutePath()) || !copyFile(ruleSource, rule))
             throw InstallException(QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : cannot write ")
                                    + rule);
         if (serviceManagerRunning())
@@ -473,7 +549,7 @@ void installMimePackage(bool allUsers, const QString &className, const QString &
         if (written.open(QIODevice::ReadOnly) && written.readAll() == bytes)
             return;
     }
-    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeOwnFile(file, bytes))
+    if (!makeOwnFolder(QFileInfo(file).absolutePath()) || !writeOwnFile(file, bytes))
         throw InstallException(QStringLiteral("Cannot write ") + file);
     if (ahead)
         packagesWrittenAhead().insert(file);
@@ -525,7 +601,9 @@ QString defaultApplication(const QString &mimeType)
 void setDefaultApplication(const QString &desktopId, const QString &mimeType)
 {
     // The user's list of defaults, as the desktop tools write it: the type's line in
-    // "[Default Applications]" names this entry first; every other line and group stays as it was.
+    // "[Default Applications]" names this entry first, and the entries it named before after it as
+    // they were written, so that taking this entry out gives the line back unchanged; every other line
+    // and group stays as it was.
     const QString file = mimeAppsFile();
     QStringList lines;
     QFile existing(file);
@@ -548,7 +626,12 @@ void setDefaultApplication(const QString &desktopId, const QString &mimeType)
             if (line == QLatin1String("[Default Applications]"))
                 group = i;
         } else if (group >= 0 && line.startsWith(mimeType + QLatin1Char('='))) {
-            lines[i] = entry;
+            const QString value = line.mid(mimeType.size() + 1);
+            QStringList ids = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            if (ids.value(0) != desktopId) {
+                const bool named = ids.removeAll(desktopId) > 0;
+                lines[i] = entry + (named ? ids.join(QLatin1Char(';')) + QLatin1Char(';') : value);
+            }
             done = true;
         }
     }
@@ -566,7 +649,7 @@ void setDefaultApplication(const QString &desktopId, const QString &mimeType)
             lines.insert(at, entry);
         }
     }
-    if (!makeDirPath(configFolder()) || !writeFileAtomically(file, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()))
+    if (!makeOwnFolder(configFolder()) || !writeFileAtomically(file, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()))
         throw InstallException(QStringLiteral("Cannot associate ") + mimeType + QStringLiteral(" with ") + desktopId
                                + QStringLiteral(" : cannot write ") + file);
 }
@@ -581,23 +664,50 @@ void clearDefaultApplication(const QString &desktopId, const QString &mimeType)
     file.close();
     bool inDefaults = false;
     bool changed = false;
-    for (auto it = lines.begin(); it != lines.end();) {
-        const QString line = it->trimmed();
-        if (line.startsWith(QLatin1Char('[')))
+    qsizetype group = -1;          // the header of the group being read
+    qsizetype emptiedGroup = -1;   // the header of the group whose line for the type went
+    for (qsizetype i = 0; i < lines.size();) {
+        const QString line = lines.at(i).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
             inDefaults = line == QLatin1String("[Default Applications]");
+            group = i;
+        }
         if (inDefaults && line.startsWith(mimeType + QLatin1Char('='))) {
-            QStringList ids = line.mid(mimeType.size() + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            ids.removeAll(desktopId);
+            // The entries after this one stay as they were written.
+            const QString value = line.mid(mimeType.size() + 1);
+            QString rest;
+            if (value.startsWith(desktopId + QLatin1Char(';'))) {
+                rest = value.mid(desktopId.size() + 1);
+            } else if (value != desktopId) {
+                QStringList ids = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+                ids.removeAll(desktopId);
+                rest = ids.isEmpty() ? QString() : ids.join(QLatin1Char(';')) + QLatin1Char(';');
+            }
             changed = true;
-            if (ids.isEmpty()) {
-                it = lines.erase(it);
+            if (rest.trimmed().isEmpty()) {
+                lines.removeAt(i);
+                emptiedGroup = group;
                 continue;
             }
-            *it = mimeType + QLatin1Char('=') + ids.join(QLatin1Char(';')) + QLatin1Char(';');
+            lines[i] = mimeType + QLatin1Char('=') + rest;
         }
-        ++it;
+        ++i;
     }
-    if (changed)
+    // A group that held only that line goes with its header.
+    if (emptiedGroup >= 0) {
+        qsizetype end = emptiedGroup + 1;
+        bool empty = true;
+        for (; end < lines.size() && !lines.at(end).trimmed().startsWith(QLatin1Char('[')); ++end)
+            empty = empty && lines.at(end).trimmed().isEmpty();
+        if (empty)
+            lines.erase(lines.begin() + emptiedGroup, lines.begin() + end);
+    }
+    if (!changed)
+        return;
+    // A list that held only what the installation wrote goes as a whole.
+    if (lines.join(QString()).trimmed().isEmpty())
+        QFile::remove(mimeAppsFile());
+    else
         writeFileAtomically(mimeAppsFile(), lines.join(QLatin1Char('\n')).toUtf8());
 }
 

@@ -31,6 +31,21 @@ QString programFilesFolder();
 bool isKeptFolder(const QString &folder);
 QStringList keptFolders();
 
+// Makes a folder with the folders above it that are missing, as makeDirPath does, and notes each
+// folder it made that is not below the installation folder (those go with the installation's files):
+// the standard folders a run made (~/.local/opt, the applications folder, a file-type database) go
+// again at the removal once they are empty.
+bool makeOwnFolder(const QString &folder);
+// The folders noted by this run, outermost first.
+QStringList foldersMadeByThisRun();
+// After a removal: each of the folders (deepest first) that is empty then is removed; a file-type
+// database that has no package left counts as empty.
+void removeMadeFolders(const QStringList &folders);
+
+// The files below folder that this process has mapped (its program's libraries): absolute, clean
+// and with links resolved.
+QStringList mappedFilesUnder(const QString &folder);
+
 // Writes a desktop entry at linkPath (".desktop"); answers true or throws.
 struct DesktopEntry
 {

@@ -123,6 +123,48 @@ TEST_F(FileItems, AnArchiveCopiesTheTreeWithModesAndLinksAndRemovesExactlyItsFil
     EXPECT_TRUE(QFileInfo::exists(source + QStringLiteral("/tools/A.txt")));
 }
 
+// A file list that leads out of the installation ("..", an absolute name) and a folder replaced by a
+// link to a copy of it outside: the removal deletes nothing outside, says what it left and removes the rest.
+TEST_F(FileItems, TheRemovalDeletesNothingOutsideTheInstallation)
+{
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    const QString absolute = dir.filePath(QStringLiteral("absolute.txt"));
+    writeText(victim, "keep");
+    writeText(absolute, "keep");
+    const struct
+    {
+        const char *linked;     // the folder of the installation a link to its copy takes the place of
+        int left;               // files the question counts
+        QStringList remaining;  // in the installation afterwards
+    } cases[] = {{"tools/bin", 4, {"tools/", "tools/bin"}}, {"tools", 8, {"tools"}}};
+    for (const auto &c : cases) {
+        InstallArchiveConfigurationItem *item = archive();
+        application.setMode(InstallApplication::typical);
+        ASSERT_TRUE(list.install());
+        item->setFiles(item->files() + QStringList{QStringLiteral("../../../victim.txt"), absolute});
+        const QString linked = destination + QLatin1Char('/') + QString::fromUtf8(c.linked);
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), linked, outside}), 0);
+        const QStringList copied = tree(outside);
+        QDir(linked).removeRecursively();
+        ASSERT_TRUE(QFile::link(outside, linked));
+        host.questions.clear();
+        application.setMode(InstallApplication::remove);
+        ASSERT_TRUE(list.uninstall());
+        EXPECT_EQ(tree(outside), copied) << c.linked;
+        EXPECT_TRUE(QFileInfo::exists(victim) && QFileInfo::exists(absolute)) << c.linked;
+        ASSERT_EQ(host.questions.size(), 1) << c.linked;
+        EXPECT_EQ(host.questions[0].title, QStringLiteral("Files Left"));
+        EXPECT_TRUE(host.questions[0].text.startsWith(QString::number(c.left) + QStringLiteral(" files of the Tools component")))
+            << host.questions[0].text.toStdString();
+        EXPECT_EQ(tree(destination), c.remaining) << tree(destination).join(' ').toStdString();
+        QFile::remove(linked);
+        QDir(destination).removeRecursively();
+        QDir(outside).removeRecursively();
+        delete item;
+    }
+}
+
 TEST_F(FileItems, AFilterKeepsTheMatchingPathsOnly)
 {
     InstallArchiveConfigurationItem *item = archive(QStringLiteral("^(?!bin/)"));

@@ -2,9 +2,10 @@
 # setup installs the build's installation layout into a sandbox (HOME, the XDG folders, the all-users
 # folders and the system's folders all temporary), as root and as an unprivileged user, and the installed
 # uninstall, a second process, takes everything away again. Then the bad inputs.
-# Usage: setup-test.sh STAGE_DIR
+# Usage: setup-test.sh STAGE_DIR BUILD_DIR
 set -uo pipefail
-stage=${1:?usage: setup-test.sh STAGE_DIR}
+stage=${1:?usage: setup-test.sh STAGE_DIR BUILD_DIR}
+build=${2:?usage: setup-test.sh STAGE_DIR BUILD_DIR}
 work=$(mktemp -d)
 chmod 755 "$work"
 ide=
@@ -43,6 +44,8 @@ fresh() {
     top=$s/sys/opt
     apps=$s/all/applications
   fi
+  # What the sandbox held before the installation: the removal leaves exactly that.
+  tree >"$s/before.tree"
   run=("${as[@]}" env -i PATH="$PATH" HOME="$s/home" XDG_DATA_HOME="$s/data" XDG_CONFIG_HOME="$s/config"
        XDG_DATA_DIRS="$s/all" XDG_RUNTIME_DIR="$s/run" TMPDIR="$s/tmp" KESTRUN_SYSTEM_ROOT="$s/sys"
        ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" LSAN_OPTIONS="${LSAN_OPTIONS:-}"
@@ -50,20 +53,31 @@ fresh() {
 }
 
 settings() { cat "$s/config/Tellwyn Associates Limited/Kestrun for ARM.ini" 2>/dev/null; }
+# The folders the installer writes into, entry by entry, with the user's list of default applications;
+# the IDE's cache is its own.
+tree() {
+  (cd "$s" && find home data config all sys -path home/.cache -prune -o -printf '%p %y\n' | sort
+   cat config/mimeapps.list 2>/dev/null | grep -v '^$')
+}
 
 install_run() { (cd "$s" && "${run[@]}" "$layout/bin/setup" "$@") >"$s/setup.out" 2>&1; }
 remove_run() { (cd "$s" && "${run[@]}" "$prefix/bin/uninstall") >"$s/remove.out" 2>&1; }
 
 # What a removal must leave: nothing of the product anywhere.
-check_clean() { # what
+check_gone() { # what
   local left
-  left=$(find "$top" -mindepth 1 2>&1)
+  left=$(find "$top" -mindepth 1 2>/dev/null)
   [ -z "$left" ] || fail "$1: left in the prefix: $left"
-  left=$(find "$s/data" "$s/all" "$s/sys/etc" -name '*errovane*' -o -name 'wendrik*' -o -name '60-wendrik.rules' | grep -v '/mime/' )
+  left=$(find "$s/data" "$s/all" "$s/sys/etc" "$s/config" -name '*errovane*' -o -name 'wendrik*' -o -name '60-wendrik.rules' -o -name 'Kestrun for ARM.ini' | grep -v '/mime/' )
   [ -z "$left" ] || fail "$1: left outside the prefix: $left"
-  ! settings | grep -q '=' || fail "$1: settings keys left: $(settings)"
   ! ls "$s/tmp" | grep -q brandle || fail "$1: the remover's folder stays in the temporary folder"
   ! ls "$s/run" | grep -q Setup || fail "$1: the installer's socket stays in the runtime folder"
+}
+check_clean() { # what
+  local left
+  check_gone "$1"
+  left=$(diff "$s/before.tree" <(tree))
+  [ -z "$left" ] || fail "$1: the removal left the sandbox other than it was: $left"
 }
 
 for who in root user; do
@@ -72,6 +86,7 @@ for who in root user; do
   printf '[Desktop Entry]\nType=Application\nName=Other editor\nExec=true %%f\nMimeType=%s;\n' "$type" \
     >"$s/data/applications/other-editor.desktop"
   "${run[@]}" xdg-mime default other-editor.desktop "$type"
+  tree >"$s/before.tree"
   if ! install_run; then
     fail "$who: setup ended with $?: $(cat "$s/setup.out")"
     continue
@@ -203,9 +218,75 @@ for content in '<configuration><Install' '<!DOCTYPE Other><configuration/>'; do
   install_run || fail "state file: install: $(cat "$s/setup.out")"
   printf '%s' "$content" >"$prefix/bin/IConf.xml"
   remove_run || fail "state file $content: removal ended with $?"
-  check_clean "state file $content"
+  # The record of the folders the installation made went with the file: those may stay.
+  check_gone "state file $content"
   pass "removal with the state file '$content'"
 done
+
+# A state file that names files outside the installation, and a folder of the installation replaced
+# by a link to a copy of it outside: the removal deletes nothing outside and says what it left.
+fresh hostile user
+install_run || fail "hostile state: install: $(cat "$s/setup.out")"
+mkdir -p "$s/home/victim"
+echo keep >"$s/home/victim/important.txt"
+echo keep >"$s/home/victim/absolute.txt"
+sed -i "s|files=\"ambrel&#xa;|files=\"../../../../../victim/important.txt\&#xa;$s/home/victim/absolute.txt\&#xa;ambrel\&#xa;|" \
+  "$prefix/bin/IConf.xml"
+grep -q 'victim/important.txt' "$prefix/bin/IConf.xml" || fail "hostile state: the names did not go into the state file"
+cp -a "$prefix/include" "$s/home/outside"
+rm -rf "$prefix/include"
+ln -s "$s/home/outside" "$prefix/include"
+outside=$(cd "$s/home/outside" && find . | sort)
+[ "$(printf '%s\n' "$outside" | wc -l)" -gt 10 ] || fail "hostile state: too few files to show anything: $outside"
+if remove_run; then
+  [ "$(cat "$s/home/victim/important.txt" "$s/home/victim/absolute.txt")" = "$(printf 'keep\nkeep')" ] &&
+    [ "$outside" = "$(cd "$s/home/outside" && find . | sort)" ] &&
+    pass "hostile state: nothing outside the installation is deleted" ||
+    fail "hostile state: outside files went: $(ls -R "$s/home/victim" "$s/home/outside" | head -20)"
+  grep -q 'Files Left: .* files of the .* component lie outside' "$s/remove.out" ||
+    fail "hostile state: no word of the files left: $(cat "$s/remove.out")"
+  [ "$(find "$top" -mindepth 1 -not -type d)" = "$prefix/include" ] ||
+    fail "hostile state: the removal left more than the link: $(find "$top" -mindepth 1 -not -type d)"
+else
+  fail "hostile state: removal ended with $?: $(cat "$s/remove.out")"
+fi
+
+# A removal cut short (killed at the files of bin/, which it cannot remove, after the libraries'
+# component) leaves an uninstall that starts and finishes the removal. The build's installed layout
+# links the suite's own libraries from lib/host, as an installation of the test build does.
+installed=$work/installed-layout
+cmake --install "$build" --prefix "$installed" >/dev/null || fail "cmake --install of the build"
+fresh cut-short user
+(cd "$s" && "${run[@]}" "$installed/bin/setup") >"$s/setup.out" 2>&1 || fail "cut short: install: $(cat "$s/setup.out")"
+ls "$prefix/lib/host/"*.so >/dev/null 2>&1 || fail "cut short: no libraries in $prefix/lib/host"
+chmod 555 "$prefix/bin"
+# Its messages go into a pipe of one page that is no longer read after the first word about bin/: the
+# removal then waits in the middle of bin/, where it is killed.
+(cd "$s" && python3 -c '
+import fcntl, os, signal, subprocess, sys, time
+read, write = os.pipe()
+fcntl.fcntl(write, 1031, 4096)  # F_SETPIPE_SZ
+removal = subprocess.Popen(sys.argv[1:], stdout=write, stderr=write)
+os.close(write)
+said = b""
+while b"Cannot remove" not in said:
+    piece = os.read(read, 256)
+    if not piece:
+        break
+    said += piece
+time.sleep(1)
+removal.send_signal(signal.SIGKILL)
+removal.wait()
+sys.stdout.buffer.write(said)
+' "${run[@]}" "$prefix/bin/uninstall") >"$s/first.out" 2>&1
+grep -q 'Cannot remove' "$s/first.out" || fail "cut short: the removal did not reach bin/: $(head -c 500 "$s/first.out")"
+chmod 755 "$prefix/bin"
+if remove_run; then
+  check_clean "cut short"
+  pass "an uninstall cut short starts again and finishes the removal"
+else
+  fail "cut short: uninstall ended with $?: $(head -c 500 "$s/remove.out")"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$passes passed, $failures failed"

@@ -13,6 +13,7 @@
 #include "ide/windows/tools/BuildLog.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
+#include "bench/ChildRuns.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,18 +23,7 @@
 #include <cstdio>
 #include <memory>
 
-#include <sys/resource.h>
-
 namespace {
-
-// The processor time (user and system, all threads) this process has used, in ms: steadier than the
-// wall time on a busy machine.
-inline double processorMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 60000)
 {
@@ -42,6 +32,21 @@ template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 600
     while (!done() && timer.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+// gdb-multiarch running script (written to a file of its own) with args after it: the milliseconds
+// the script printed after "@@@", or -1.
+inline double gdbScriptMs(const QString &script, const QStringList &args = QStringList())
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("script.gdb")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+        return -1;
+    file.close();
+    std::vector<std::string> command{BENCH_GDB, "-batch", "-nx", "-x", file.fileName().toStdString()};
+    for (const QString &a : args)
+        command.push_back(a.toStdString());
+    return peerReportedMs(command);
 }
 
 // Settings, runtime files and data in the benchmark's own folder; call before the application is made.

@@ -188,8 +188,39 @@ void XMLAttributeList::assign(const XMLAttribute *items, uint32_t count)
 {
     m_count = 0;
     if (count >= IndexThreshold) {
-        for (uint32_t i = 0; i < count; ++i)
-            set(items[i].name, items[i].value);
+        // Room for all of them and an index sized for all of them, made once: growing them item by
+        // item would leave every smaller copy behind in the arena.
+        m_items = nullptr;
+        m_capacity = 0;
+        allocate(count);
+        IndexHeader *h = header();
+        uint32_t size = 16;
+        while (size < count * 2)
+            size *= 2;
+        h->table = static_cast<uint32_t *>(poolAllocate(size_t(size) * sizeof(uint32_t)));
+        h->size = size;
+        std::memset(h->table, 0, size_t(size) * sizeof(uint32_t));
+        const uint32_t mask = size - 1;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t slot = hashName(items[i].name ? items[i].name : "") & mask;
+            for (;; slot = (slot + 1) & mask) {
+                const uint32_t entry = h->table[slot];
+                if (!entry) {
+                    m_items[m_count++] = items[i];
+                    h->table[slot] = m_count;
+                    break;
+                }
+                if (sameName(m_items[entry - 1].name, items[i].name)) {
+                    m_items[entry - 1].value = items[i].value;
+                    break;
+                }
+            }
+        }
+        // Fewer than the threshold after merging: the linear search that find makes for short lists.
+        if (m_count < IndexThreshold) {
+            h->table = nullptr;
+            h->size = 0;
+        }
         return;
     }
     // A short list: repeated names are merged here, so the storage is just big enough.

@@ -1,7 +1,8 @@
 // Line steps in the IDE with Watch (10 expressions), Locals, Globals, Call Stack (21 frames), Registers
 // and Memory (256 bytes) shown and refilled at each stop, beside gdb-multiarch stepping the same
 // program on qemu-system-arm -S -gdb with the same displays (display of 10 expressions, bt, info
-// locals, info registers, x/256xb), each timed per step; printed with their ratio (goal at most 0.5).
+// locals, info registers, x/256xb), each timed per step in blocks taken in turns (--pairs N, 9 by
+// default); printed as medians with the pairs' ratios (goal at most 0.5).
 #include "bench/IdeBench.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/base/BreakpointList.h"
@@ -19,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QTemporaryDir>
 
 
@@ -45,37 +45,25 @@ int loopLine()
 // gdb's milliseconds per next with the same displays, timed inside gdb.
 double gdbStepMs(const QString &elf, int line)
 {
-    QTemporaryDir dir;
-    QFile script(dir.filePath(QStringLiteral("steps.gdb")));
-    script.open(QIODevice::WriteOnly);
     QString displays;
     for (const char *w : watches)
         displays += QStringLiteral("display %1\n").arg(QLatin1String(w));
-    script.write(QStringLiteral("set pagination off\nset confirm off\nset debuginfod enabled off\nset remotetimeout 60\n"
-                                "target remote | exec %1 -M lm3s6965evb -nographic -monitor none -serial none -S -gdb stdio "
-                                "-kernel %2\nbreak data.c:%3\ncontinue\n%4"
-                                "python\nimport time\nt = time.perf_counter()\n"
-                                "for i in range(%5):\n"
-                                "    gdb.execute('next', to_string=True)\n"
-                                "    gdb.execute('bt', to_string=True)\n"
-                                "    gdb.execute('info locals', to_string=True)\n"
-                                "    gdb.execute('info registers', to_string=True)\n"
-                                "    gdb.execute('x/256xb buffer', to_string=True)\n"
-                                "print('@@@%f' % ((time.perf_counter() - t) * 1000.0 / %5))\nend\nkill\nquit\n")
-                     .arg(QStringLiteral(BENCH_QEMU), elf)
-                     .arg(line)
-                     .arg(displays)
-                     .arg(steps)
-                     .toUtf8());
-    script.close();
-    QProcess gdb;
-    gdb.start(QStringLiteral(BENCH_GDB), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-x"),
-                                          script.fileName(), elf});
-    gdb.waitForFinished(600000);
-    for (const QString &line : QString::fromLocal8Bit(gdb.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("@@@")))
-            return line.mid(3).toDouble();
-    return -1;
+    return gdbScriptMs(QStringLiteral("set pagination off\nset confirm off\nset debuginfod enabled off\nset remotetimeout 60\n"
+                                      "target remote | exec %1 -M lm3s6965evb -nographic -monitor none -serial none -S -gdb stdio "
+                                      "-kernel %2\nbreak data.c:%3\ncontinue\n%4"
+                                      "python\nimport time\nt = time.perf_counter()\n"
+                                      "for i in range(%5):\n"
+                                      "    gdb.execute('next', to_string=True)\n"
+                                      "    gdb.execute('bt', to_string=True)\n"
+                                      "    gdb.execute('info locals', to_string=True)\n"
+                                      "    gdb.execute('info registers', to_string=True)\n"
+                                      "    gdb.execute('x/256xb buffer', to_string=True)\n"
+                                      "print('@@@%f' % ((time.perf_counter() - t) * 1000.0 / %5))\nend\nkill\nquit\n")
+                           .arg(QStringLiteral(BENCH_QEMU), elf)
+                           .arg(line)
+                           .arg(displays)
+                           .arg(steps),
+                       {elf});
 }
 
 template <class Window> Window *named(const char *name)
@@ -160,30 +148,34 @@ int main(int argc, char **argv)
                 return 1;
             }
         const int frames = calls->list()->topLevelItemCount();
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < steps; ++i) {
-            actionTable->DebugStepOver->activate();
-            if (!waitUntil([&] { return window.runState() == 3; })) {
-                std::fprintf(stderr, "bench_data_windows: step %d did not stop\n", i);
-                return 1;
+        // Blocks of steps in turns with gdb's runs.
+        auto stepBlock = [&]() -> double {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < steps; ++i) {
+                actionTable->DebugStepOver->activate();
+                if (!waitUntil([&] { return window.runState() == 3; })) {
+                    std::fprintf(stderr, "bench_data_windows: step %d did not stop\n", i);
+                    return -1;
+                }
+                // Idle: every shown window refilled and painted.
+                QCoreApplication::processEvents();
             }
-            // Idle: every shown window refilled and painted.
-            QCoreApplication::processEvents();
-        }
-        const double ours = double(timer.nsecsElapsed()) / 1e6 / steps;
+            return double(timer.nsecsElapsed()) / 1e6 / steps;
+        };
+        const Pairs pairs = alternatePairs(pairsOption(argc, argv, 9), stepBlock,
+                                           [&] { return gdbStepMs(QStringLiteral(BENCH_PROGRAM), line); });
         QStringList shown;
         for (int i = 0; i < watch->list()->topLevelItemCount(); ++i)
             shown << watch->list()->topLevelItem(i)->text(0) + QLatin1Char('=') + watch->list()->topLevelItem(i)->text(1);
         const QString shownValue = shown.join(QStringLiteral(", "));
         const int memoryRows = memory->model()->rowCount();
         window.debugStopClicked();
-        const double theirs = gdbStepMs(QStringLiteral(BENCH_PROGRAM), line);
         std::printf("stop to idle after a step, 6 data windows shown (%d frames, %d memory rows, watches %s): "
-                    "%.3f ms; gdb-multiarch next with the same displays on qemu: %.3f ms; ratio %.2f (goal at most "
+                    "%.3f ms; gdb-multiarch next with the same displays on qemu: %.3f ms; medians, %s (goal at most "
                     "0.5)\n",
-                    frames, memoryRows, qPrintable(shownValue), ours, theirs, theirs > 0 ? ours / theirs : 0.0);
-        if (theirs <= 0 || frames < 20 || memoryRows == 0)
+                    frames, memoryRows, qPrintable(shownValue), pairs.ours, pairs.theirs, pairs.text().c_str());
+        if (!pairs.ok || frames < 20 || memoryRows == 0)
             status = 1;
         window.closeSolution();
     }

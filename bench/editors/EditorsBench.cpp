@@ -1,17 +1,19 @@
 // The difference engine on two 100,000-line files, with few and with many changes, beside
 // diff --minimal (reading both files and comparing; goal: at most 1x), and the binary editor's data
 // source opening a 100 MB file and searching it for a text beside LC_ALL=C grep -obUa (goal: within
-// 2x), with the memory the open takes (goal: at most 1.2x the file's size). Each figure is the best
-// of five runs with the files in the page cache. Each run is checked against its peer: the text is
+// 2x), with the memory the open takes (goal: at most 1.2x the file's size). Each figure is the median
+// of runs taken in turns with the peer's (--runs N pairs, 9 by default) after one run that fills the
+// page cache, with the pairs' ratios. Each run is checked against its peer: the text is
 // found where grep finds it, and the lines our changes remove number as many as diff's.
 // Options --bytes N, --lines N and --runs N make it smaller (the tests' smoke run); it ends with
 // status 1 when a check fails.
 
-#include "bench/BestOfRuns.h"
+#include "bench/ChildRuns.h"
 #include "editors/binaryedit/FileBinaryEdit.h"
 #include "editors/diff/Diff.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,7 +27,7 @@
 
 namespace {
 
-int runs = 5;
+int runs = 9;
 int failures = 0;
 
 void writeFile(const QString &name, const QByteArray &bytes)
@@ -78,10 +80,19 @@ long maxRssKiB()
     return u.ru_maxrss;
 }
 
-void row(const char *what, double ms, long count, const char *peerName, double peerMs, long peerCount)
+void row(const char *what, long count, const char *peerName, long peerCount, const Pairs &pairs)
 {
-    std::printf("%-36s %9.1f ms %9ld   %-14s %9.1f ms %9ld   ratio %.2f\n", what, ms, count, peerName, peerMs,
-                peerCount, ms / peerMs);
+    std::printf("%-36s %9.1f ms %9ld   %-14s %9.1f ms %9ld   medians, %s\n", what, pairs.ours, count, peerName,
+                pairs.theirs, peerCount, pairs.text().c_str());
+}
+
+// The milliseconds of one call.
+template <typename F> double timed(F run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -119,23 +130,36 @@ int main(int argc, char **argv)
 
     long opened = 0;
     const long rssBefore = maxRssKiB();
-    const double openMs = bestOfRuns(runs, [&] {
+    {
         FileBinaryEdit source{Path(bin)};
-        return long(source.size());
-    }, opened);
+        opened = long(source.size());
+    }
     const long rssGrowth = maxRssKiB() - rssBefore;
     long found = 0;
     long grepFound = 0;
-    double searchMs = 0;
-    {
-        FileBinaryEdit source{Path(bin)};
-        searchMs = bestOfRuns(runs, [&] { return long(findText(source, QString::fromLatin1(needle), 0)); }, found);
-    }
+    std::vector<double> openTimes, searchTimes;
     QByteArray grepOut;
-    const double grepMs = bestOfRuns(runs, [&] {
-        grepOut = peer(QStringLiteral("grep"), {QStringLiteral("-obUa"), QString::fromLatin1(needle), bin});
-        return long(grepOut.count('\n'));
-    }, grepFound);
+    auto grepRun = [&] {
+        return timed([&] {
+            grepOut = peer(QStringLiteral("grep"), {QStringLiteral("-obUa"), QString::fromLatin1(needle), bin});
+            grepFound = long(grepOut.count('\n'));
+        });
+    };
+    grepRun();
+    const Pairs binary = alternatePairs(
+        runs,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            FileBinaryEdit source{Path(bin)};
+            opened = long(source.size());
+            openTimes.push_back(double(t.nsecsElapsed()) / 1e6);
+            searchTimes.push_back(timed([&] { found = long(findText(source, QString::fromLatin1(needle), 0)); }));
+            return openTimes.back() + searchTimes.back();
+        },
+        grepRun);
+    const double openMs = median(openTimes);
+    const double searchMs = median(searchTimes);
     // grep writes "offset:match" for each match; the needle is there once.
     const long grepOffset = grepFound == 1 ? grepOut.left(grepOut.indexOf(':')).toLong() : -1;
     check(found == grepOffset, "offset of the text", found, grepOffset);
@@ -144,8 +168,7 @@ int main(int argc, char **argv)
                                           : QByteArray::number(QFileInfo(bin).size() / 1000) + " kB";
     std::printf("binary open, %s %.1f ms; search %.1f ms, found at %ld (grep: %ld matches)\n", sizeText.constData(),
                 openMs, searchMs, found, grepFound);
-    row(("binary open and text search, " + sizeText).constData(), openMs + searchMs, opened, "grep -obUa", grepMs,
-        grepFound);
+    row(("binary open and text search, " + sizeText).constData(), opened, "grep -obUa", grepFound, binary);
     std::printf("%-36s %9.2f x the file's size (%ld KiB for %lld KiB)\n", "binary open, memory",
                 double(rssGrowth) * 1024.0 / double(size), rssGrowth, size / 1024);
     QFile::remove(bin);
@@ -186,16 +209,24 @@ int main(int argc, char **argv)
         long ours = 0;
         long theirs = 0;
         QList<DiffChange> changes;
-        const double ms = bestOfRuns(runs, [&] {
-            Diff engine;
-            changes = engine.diff(readLines(left), readLines(right));
-            return long(changes.size());
-        }, ours);
         QByteArray diffOut;
-        const double peerMs = bestOfRuns(runs, [&] {
-            diffOut = peer(QStringLiteral("diff"), {QStringLiteral("--minimal"), left, right});
-            return long(diffOut.count('\n'));
-        }, theirs);
+        auto diffRun = [&] {
+            return timed([&] {
+                diffOut = peer(QStringLiteral("diff"), {QStringLiteral("--minimal"), left, right});
+                theirs = long(diffOut.count('\n'));
+            });
+        };
+        diffRun();
+        const Pairs pairs = alternatePairs(
+            runs,
+            [&] {
+                return timed([&] {
+                    Diff engine;
+                    changes = engine.diff(readLines(left), readLines(right));
+                    ours = long(changes.size());
+                });
+            },
+            diffRun);
         // Both find a longest common subsequence: they remove as many lines of the left.
         long removed = 0;
         for (const DiffChange &d : changes)
@@ -205,7 +236,7 @@ int main(int argc, char **argv)
         check(removed == diffRemoved, "lines removed", removed, diffRemoved);
         const QByteArray name = "diff, " + QByteArray::number(lines) + " lines, " +
                                 QByteArray::number(lines / c.every) + " changes";
-        row(name.constData(), ms, ours, "diff --minimal", peerMs, theirs);
+        row(name.constData(), ours, "diff --minimal", theirs, pairs);
     }
 
     return failures ? 1 : 0;

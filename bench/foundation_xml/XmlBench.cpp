@@ -2,7 +2,8 @@
 // child process) and the toolkit's DOM on the same bytes, and of the preprocessor expanding a
 // memory-map-like file whose loops make 10,000 registers. First, as processes of their own: loading
 // the file into a tree and walking it, beside xmllint --stream reading it, with the time and the peak
-// memory beyond that of a tiny file, per input byte.
+// memory beyond that of a tiny file, per input byte: on that solution and on one of the same size
+// whose files' configurations carry many short attributes.
 
 #include "foundation/XMLDocument.h"
 #include "foundation/XMLPP2.h"
@@ -24,10 +25,31 @@
 
 namespace {
 
-// A solution with projects, configurations, folders and files, about 20 MB.
-const std::string &solutionText()
+// A file's configuration with many short properties, as a project whose files override much has.
+std::string manyAttributes(const std::string &f)
 {
-    static const std::string text = [] {
+    static const char *const names[] = {"arm_core_type", "build_exclude_from_build", "c_enforce_ansi_checking",
+                                        "gcc_optimization_level", "c_only_additional_options", "arm_interwork",
+                                        "arm_long_calls", "arm_instruction_set", "gcc_debugging_level",
+                                        "build_treat_warnings_as_errors", "asm_additional_options",
+                                        "c_preprocessor_definitions", "gcc_strict_aliasing", "link_use_multi_threaded",
+                                        "arm_fpu_type", "c_system_include_directories", "gcc_entry_point",
+                                        "build_quietly", "arm_endian", "gcc_cplusplus_language_standard"};
+    std::string s = "        <configuration Name=\"Debug\"";
+    int i = 0;
+    for (const char *name : names)
+        s += std::string(" ") + name + "=\"" + (i++ % 3 ? "No" : "v" + f) + "\"";
+    return s + "/>\n";
+}
+
+// A solution with projects, configurations, folders and files, about 20 MB; with many, each file's
+// configuration has 20 short attributes where it otherwise has two.
+const std::string &solutionText(bool many = false)
+{
+    static std::string texts[2];
+    std::string &text = texts[many];
+    if (text.empty())
+        text = [many] {
         std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Kestrun_Project_File>\n"
                         "<solution Name=\"bench\" version=\"1.7\">\n";
         int project = 0;
@@ -47,10 +69,11 @@ const std::string &solutionText()
                     + "\" file_extension=\"c;cpp;cxx;cc;h;s;asm;inc\">\n";
                 for (int file = 0; file < 25; ++file) {
                     const std::string f = std::to_string(file);
-                    s += "      <file file_name=\"src/module_" + f + "_" + p + ".c\">\n"
-                         "        <configuration Name=\"Debug\" build_exclude_from_build=\"No\" "
-                         "c_additional_options=\"-Wall &amp; -Wextra &lt;x&gt;\"/>\n"
-                         "      </file>\n";
+                    s += "      <file file_name=\"src/module_" + f + "_" + p + ".c\">\n";
+                    s += many ? manyAttributes(f)
+                              : "        <configuration Name=\"Debug\" build_exclude_from_build=\"No\" "
+                                "c_additional_options=\"-Wall &amp; -Wextra &lt;x&gt;\"/>\n";
+                    s += "      </file>\n";
                 }
                 s += "    </folder>\n";
             }
@@ -68,16 +91,15 @@ QTemporaryDir &scratch()
     return dir;
 }
 
-QString solutionFile()
+QString solutionFile(bool many = false)
 {
-    static const QString path = [] {
-        const QString p = scratch().path() + "/solution.vzp";
+    const QString p = scratch().path() + (many ? "/many.vzp" : "/solution.vzp");
+    if (!QFile::exists(p)) {
         QFile f(p);
         f.open(QIODevice::WriteOnly);
-        f.write(solutionText().data(), qint64(solutionText().size()));
-        return p;
-    }();
-    return path;
+        f.write(solutionText(many).data(), qint64(solutionText(many).size()));
+    }
+    return p;
 }
 
 void BM_OwnParse(benchmark::State &state)
@@ -258,16 +280,16 @@ int loadAndWalk(const char *path)
     return 0;
 }
 
-void compareWithPeers()
+void compareWithPeers(bool many)
 {
-    const QByteArray big = QFile::encodeName(solutionFile());
+    const QByteArray big = QFile::encodeName(solutionFile(many));
     const QByteArray tiny = QFile::encodeName(scratch().path() + "/tiny.vzp");
     {
         QFile f(QString::fromLocal8Bit(tiny));
         f.open(QIODevice::WriteOnly);
         f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solution Name=\"tiny\"/>\n");
     }
-    const double bytes = double(solutionText().size());
+    const double bytes = double(solutionText(many).size());
     const int runs = 5;
     const std::string self = selfPath();
     const std::vector<Run> m = measureInTurns({{self, "--load-walk", big.toStdString()},
@@ -275,16 +297,17 @@ void compareWithPeers()
                                                {self, "--load-walk", tiny.toStdString()},
                                                {"xmllint", "--stream", "--noout", tiny.toStdString()}},
                                               runs, scratch().path().toStdString() + "/peak");
-    std::printf("20 MB solution, best times and largest peak of %d runs each, taken in turns\n", runs);
-    auto show = [bytes](const char *name, const Run &r, const Run &base) {
+    std::printf("20 MB solution%s, best times and largest peak of %d runs each, taken in turns\n",
+                many ? " with many attributes" : "", runs);
+    auto show = [bytes](const char *name, const Run &r, const Run &base, const char *goal = "") {
         if (r.ok && base.ok)
-            std::printf("%-32s %7.0f ms wall %7.0f ms cpu %7.1f MiB peak, %.2f bytes per input byte\n", name,
-                        r.seconds * 1000, r.cpuSeconds * 1000, r.peakMiB,
-                        (r.peakMiB - base.peakMiB) * 1048576.0 / bytes);
+            std::printf("%-32s %7.0f ms wall %7.0f ms cpu %7.1f MiB peak, %.2f bytes per input byte%s\n", name,
+                        r.seconds * 1000, r.cpuSeconds * 1000, r.peakMiB, (r.peakMiB - base.peakMiB) * 1048576.0 / bytes,
+                        goal);
         else
             std::printf("%-32s failed or not installed\n", name);
     };
-    show("load, tree and walk (ours)", m[0], m[2]);
+    show("load, tree and walk (ours)", m[0], m[2], " (goal at most 2)");
     show("xmllint --stream", m[1], m[3]);
     if (m[0].ok && m[1].ok)
         std::printf("ratio to xmllint --stream: wall %.2fx, cpu %.2fx\n", m[0].seconds / m[1].seconds,
@@ -304,7 +327,8 @@ int main(int argc, char **argv)
         QFile f(QString::fromLocal8Bit(argv[2]));
         return f.open(QIODevice::WriteOnly) && f.write(solutionText().data(), qint64(solutionText().size())) > 0 ? 0 : 1;
     }
-    compareWithPeers();
+    compareWithPeers(false);
+    compareWithPeers(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

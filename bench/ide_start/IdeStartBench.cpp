@@ -1,8 +1,8 @@
 // F5 on the built sample (Hello, "Cortex-M3 Debug") until the IDE shows the stop at main, beside
 // gdb-multiarch's file, load, break main and continue: on the simulator beside qemu-system-arm, and
 // through the generic FT2232 target over the modelled board (1 ms a USB round trip) beside openocd
-// over remote bit-bang on the same model, the sample linked to run from RAM. Best of --runs each; every figure is printed beside its
-// peer's with their ratio.
+// over remote bit-bang on the same model, the sample linked to run from RAM. Each side's runs in turns
+// with the peer's (--pairs N, 9 by default), printed as medians with the pairs' ratios.
 #include "bench/IdeBench.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
@@ -41,49 +41,35 @@ QString boardPath()
 
 // gdb's milliseconds from reading the ELF to the stop at main, timed inside gdb; -1 when it did not
 // get there. remote: the command after "target remote".
-double gdbToMainMs(const QString &elf, const QString &remote, const QString &folder)
+double gdbToMainMs(const QString &elf, const QString &remote)
 {
-    QFile script(folder + QStringLiteral("/start.gdb"));
-    if (!script.open(QIODevice::WriteOnly))
-        return -1;
-    script.write(QStringLiteral("set pagination off\nset confirm off\nset debuginfod enabled off\n"
-                                // A loaded machine may keep the stub from answering within gdb's 2 seconds.
-                                "set remotetimeout 60\n"
-                                "python\nimport time\nt = time.perf_counter()\n"
-                                "gdb.execute('file %1')\ngdb.execute('target remote %2')\ngdb.execute('load')\n"
-                                "gdb.execute('break main')\ngdb.execute('continue')\n"
-                                // gdb does not answer the debug I/O library's requests: each one's
-                                // breakpoint instruction is stepped over.
-                                "while gdb.selected_frame().name() == '__dbgio_request':\n"
-                                "    gdb.execute('set $pc = $pc + 2')\n    gdb.execute('continue')\n"
-                                "frame = gdb.selected_frame()\n"
-                                "if frame.name() == 'main':\n"
-                                "    print('@@@%f' % ((time.perf_counter() - t) * 1000.0))\n"
-                                "end\nkill\nquit\n")
-                     .arg(elf, remote)
-                     .toUtf8());
-    script.close();
-    QProcess gdb;
-    gdb.setProcessChannelMode(QProcess::MergedChannels);
-    gdb.start(QStringLiteral(BENCH_GDB), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-x"),
-                                          script.fileName()});
-    gdb.waitForFinished(600000);
-    const QString out = QString::fromLocal8Bit(gdb.readAll());
-    for (const QString &line : out.split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("@@@")))
-            return line.mid(3).toDouble();
-    std::fprintf(stderr, "gdb did not stop at main:\n%s\n", qPrintable(out));
-    return -1;
+    const double ms = gdbScriptMs(QStringLiteral("set pagination off\nset confirm off\nset debuginfod enabled off\n"
+                                                 // A loaded machine may keep the stub from answering within gdb's 2 seconds.
+                                                 "set remotetimeout 60\n"
+                                                 "python\nimport time\nt = time.perf_counter()\n"
+                                                 "gdb.execute('file %1')\ngdb.execute('target remote %2')\ngdb.execute('load')\n"
+                                                 "gdb.execute('break main')\ngdb.execute('continue')\n"
+                                                 // gdb does not answer the debug I/O library's requests: each one's
+                                                 // breakpoint instruction is stepped over.
+                                                 "while gdb.selected_frame().name() == '__dbgio_request':\n"
+                                                 "    gdb.execute('set $pc = $pc + 2')\n    gdb.execute('continue')\n"
+                                                 "frame = gdb.selected_frame()\n"
+                                                 "if frame.name() == 'main':\n"
+                                                 "    print('@@@%f' % ((time.perf_counter() - t) * 1000.0))\n"
+                                                 "end\nkill\nquit\n")
+                                      .arg(elf, remote));
+    if (ms < 0)
+        std::fprintf(stderr, "gdb did not stop at main\n");
+    return ms;
 }
 
-double gdbQemuMs(const QString &elf, const QString &folder)
+double gdbQemuMs(const QString &elf)
 {
     // The image is also given to qemu so that the vector table holds the stack pointer at reset.
     return gdbToMainMs(elf,
                        QStringLiteral("| exec %1 -M lm3s6965evb -nographic -monitor none -serial none -S -gdb stdio "
                                       "-kernel %2")
-                           .arg(QStringLiteral(BENCH_QEMU), elf),
-                       folder);
+                           .arg(QStringLiteral(BENCH_QEMU), elf));
 }
 
 // openocd over remote bit-bang on a fresh model of the board, gdb talking to it through a pipe.
@@ -109,8 +95,7 @@ double gdbOpenocdMs(const QString &elf, const QString &folder)
                        "-expected-id 0x3ba00477\" -c \"dap create cm3.dapx -chain-position cm3.dap\" -c \"target "
                        "create cm3.cpu cortex_m -dap cm3.dapx\"")
             .arg(QStringLiteral(BENCH_OPENOCD), folder)
-            .arg(server.port()),
-        folder);
+            .arg(server.port()));
     server.stop();
     if (ms < 0) {
         QFile log(folder + QStringLiteral("/openocd.log"));
@@ -157,35 +142,22 @@ double startToMainMs(KestrunMainWindow &window)
             atMain = edit->path().fileName() == QStringLiteral("main.c");
     window.debugStopClicked();
     waitUntil([&] { return window.runState() == 0; }, 30000);
+    if (!stopped || !atMain)
+        std::fprintf(stderr, "bench_ide_start: F5 %s\n", stopped ? "stopped outside main.c" : "did not stop");
     return stopped && atMain ? ms : -1;
 }
 
-double best(int runs, const std::function<double()> &run)
+void printPairs(const char *what, const char *peer, const Pairs &pairs)
 {
-    double fastest = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const double ms = run();
-        if (ms < 0)
-            return -1;
-        fastest = std::min(fastest, ms);
-    }
-    return fastest;
-}
-
-void printRatio(const char *what, double ours, const char *peer, double theirs)
-{
-    std::printf("%s: %.1f ms, %s: %.1f ms, ratio %.2f (goal at most 0.50)\n", what, ours, peer, theirs,
-                ours > 0 && theirs > 0 ? ours / theirs : 0.0);
+    std::printf("%s: %.1f ms, %s: %.1f ms, medians, %s (goal at most 0.50)\n", what, pairs.ours, peer, pairs.theirs,
+                pairs.text().c_str());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (!std::strcmp(argv[i], "--runs"))
-            runs = std::max(1, std::atoi(argv[i + 1]));
+    const int pairs = pairsOption(argc, argv, 9);
     QTemporaryDir work;
     useBenchFolders(work);
     QApplication app(argc, argv);
@@ -212,11 +184,10 @@ int main(int argc, char **argv)
         QFile::copy(sample + QStringLiteral("/Cortex-M3 Debug/Hello.elf"), elf);
 
         // The simulator, beside qemu.
-        const double sim = best(runs, [&] { return startToMainMs(window); });
-        const double qemu = best(runs, [&] { return gdbQemuMs(elf, work.path()); });
-        if (sim < 0 || qemu < 0)
+        const Pairs sim = alternatePairs(pairs, [&] { return startToMainMs(window); }, [&] { return gdbQemuMs(elf); });
+        if (!sim.ok)
             status = 1;
-        printRatio("F5 to main on the simulator", sim, "gdb-multiarch load, break main, continue on qemu", qemu);
+        printPairs("F5 to main on the simulator", "gdb-multiarch load, break main, continue on qemu", sim);
 
         // The generic FT2232 target over the modelled board, beside openocd over remote bit-bang, on
         // the sample built to run from RAM.
@@ -235,7 +206,7 @@ int main(int argc, char **argv)
         }
         const QString ramElf = work.filePath(QStringLiteral("HelloRam.elf"));
         QFile::copy(sample + QStringLiteral("/Cortex-M3 Debug/Hello.elf"), ramElf);
-        double jtag = -1;
+        Pairs jtag;
         {
             BoardLibrary board(boardPath());
             if (!board.ok()) {
@@ -271,7 +242,8 @@ int main(int argc, char **argv)
             action(window, "TargetConnectSelected")->trigger();
             if (window.connectedTarget() == target && target->isConnected()) {
                 mpsse.setLatency(std::chrono::milliseconds(1));
-                jtag = best(runs, [&] { return startToMainMs(window); });
+                jtag = alternatePairs(pairs, [&] { return startToMainMs(window); },
+                                      [&] { return gdbOpenocdMs(ramElf, work.path()); });
                 mpsse.setLatency(std::chrono::milliseconds(0));
                 action(window, "TargetDisconnectConnected")->trigger();
             } else {
@@ -281,11 +253,10 @@ int main(int argc, char **argv)
             targetWindow->tree()->del();
             setUsbDeviceRoot(QStringLiteral("/sys/bus/usb/devices"));
         }
-        const double openocd = best(runs, [&] { return gdbOpenocdMs(ramElf, work.path()); });
-        if (jtag < 0 || openocd < 0)
+        if (!jtag.ok)
             status = 1;
-        printRatio("F5 to main over the modelled FT2232 (1 ms a round trip)", jtag,
-                   "gdb-multiarch load, break main, continue through openocd over remote bit-bang", openocd);
+        printPairs("F5 to main over the modelled FT2232 (1 ms a round trip)",
+                   "gdb-multiarch load, break main, continue through openocd over remote bit-bang", jtag);
         window.closeSolution();
     }
     setWindowAsker({});

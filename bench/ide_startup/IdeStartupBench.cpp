@@ -1,8 +1,11 @@
 // The IDE started from the staged installation on the sample solution, timed until the window that
 // shows main.c takes a typed key (the key marks the document modified in the caption), beside
-// qtcreator and geany opening the same main.c with fresh settings. Each program runs on two cores
-// (taskset) under an X server of its own with a window manager; the programs take turns, and the
-// median of a few runs of each is printed with the ratios to the goals. The IDE opens main.c from the
+// qtcreator and geany opening the same main.c: a first start with fresh settings, then a second start
+// on the settings the first left. Each program runs on the cores the caller gives this benchmark
+// (taskset -c 0,1 bench_ide_startup for two) under an X server of its own with a window manager; the
+// programs take turns, one first and second start of each a round (--rounds N, 9 by default), and
+// the medians are printed with the medians, lowest and highest of the rounds' ratios to geany's and
+// qtcreator's, with the resident memory of each when the key is taken. The IDE opens main.c from the
 // session kept beside the solution.
 
 #include <QCoreApplication>
@@ -15,16 +18,19 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "../ChildRuns.h"
+
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace {
 
-// Five: over three runs geany's own median swung by a third between runs of the benchmark.
-constexpr int runsPerProgram = 5;
 constexpr int waitLimitMs = 30000;
 
 QString display;
@@ -128,17 +134,31 @@ double processorMs(qint64 pid)
     return ns / 1e6;
 }
 
+// The resident memory of a running process, in MiB.
+double residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 struct Timing
 {
     double ms;
     double processorMs;
+    double residentMiB;
 };
 
 // Milliseconds from the start until the caption of the window showing main.c changes after a key;
 // nothing when that did not happen in time.
-std::optional<Timing> timeOnce(const Program &program, const QString &file, bool anyWindow = false)
+// settings: the program's settings folder, fresh for a first start, the first's for a second.
+std::optional<Timing> timeOnce(const Program &program, const QString &file, const QTemporaryDir &settings,
+                               bool anyWindow = false)
 {
-    QTemporaryDir settings;
     QProcess process;
     // The same plain environment for every program: no tool folders of this machine on the path
     // (a first start that detects tools would time this machine's path), no session bus, no GL.
@@ -154,13 +174,15 @@ std::optional<Timing> timeOnce(const Program &program, const QString &file, bool
     env.insert(QStringLiteral("HOME"), settings.path());
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(QFileInfo(file).absolutePath());
-    QStringList arguments = {QStringLiteral("-c"), QStringLiteral("0,1"), program.executable};
-    arguments += program.arguments(settings.path(), file);
     QElapsedTimer timer;
     timer.start();
-    process.start(QStringLiteral("taskset"), arguments);
+    // The child keeps this process's cores.
+    process.start(program.executable, program.arguments(settings.path(), file));
     std::optional<Timing> result;
-    const auto now = [&] { return Timing{double(timer.nsecsElapsed()) / 1e6, processorMs(process.processId())}; };
+    const auto now = [&] {
+        return Timing{double(timer.nsecsElapsed()) / 1e6, processorMs(process.processId()),
+                      residentMiB(process.processId())};
+    };
     QByteArray window;
     while (timer.elapsed() < waitLimitMs && process.state() != QProcess::NotRunning) {
         if (anyWindow) {
@@ -198,53 +220,77 @@ std::optional<Timing> timeOnce(const Program &program, const QString &file, bool
             QThread::msleep(2);
         }
     }
-    process.kill();
-    process.waitForFinished(5000);
+    // Asked to end, so that a program that keeps its settings at the end has them for the second start.
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
     return result;
 }
 
-struct Run
+// The starts of one program in the rounds: [0] first, [1] second.
+struct Starts
 {
     const Program *program;
     bool anyWindow;
-    std::vector<double> times, processor;
+    std::vector<Timing> starts[2];
     bool failed = false;
 };
 
-// The programs take turns, one run of each per round (A B A B), so that a change in the machine's
-// load falls on all of them alike; the median of each is returned in the order given.
-std::vector<std::optional<Timing>> medians(std::vector<Run> runs, const QString &file)
+// The programs take turns, a first and a second start of each per round, so that a change in the
+// machine's load falls on all of them alike; the i-th start of each program is of round i.
+void takeTurns(std::vector<Starts> &all, const QString &file, int rounds)
 {
-    for (int i = 0; i < runsPerProgram; ++i) {
-        for (Run &run : runs) {
-            if (run.failed || run.program->executable.isEmpty())
+    for (int i = 0; i < rounds; ++i) {
+        for (Starts &s : all) {
+            if (s.failed || s.program->executable.isEmpty())
                 continue;
-            const auto t = timeOnce(*run.program, file, run.anyWindow);
-            if (!t)
-                run.failed = true;   // a program that never shows the file will not show it on the next run either
-            else {
-                run.times.push_back(t->ms);
-                run.processor.push_back(t->processorMs);
+            QTemporaryDir settings;
+            for (auto &start : s.starts) {
+                const auto t = timeOnce(*s.program, file, settings, s.anyWindow);
+                if (!t) {
+                    s.failed = true; // a program that never shows the file will not show it on the next run either
+                    break;
+                }
+                start.push_back(*t);
             }
         }
     }
-    std::vector<std::optional<Timing>> result;
-    for (Run &run : runs) {
-        if (run.times.empty()) {
-            result.push_back(std::nullopt);
-            continue;
-        }
-        std::sort(run.times.begin(), run.times.end());
-        std::sort(run.processor.begin(), run.processor.end());
-        result.push_back(Timing{run.times[run.times.size() / 2], run.processor[run.processor.size() / 2]});
-    }
-    return result;
 }
 
-QString figure(const std::optional<Timing> &t)
+template <typename Field> double medianOf(const std::vector<Timing> &runs, Field field)
 {
-    return t ? QStringLiteral("%1 ms (processor %2 ms)").arg(t->ms, 0, 'f', 0).arg(t->processorMs, 0, 'f', 0)
-             : QStringLiteral("n/a");
+    std::vector<double> values;
+    for (const Timing &t : runs)
+        values.push_back(field(t));
+    return median(values);
+}
+
+QString figure(const std::vector<Timing> &runs)
+{
+    if (runs.empty())
+        return QStringLiteral("n/a");
+    return QStringLiteral("%1 ms (processor %2 ms), %3 MiB resident")
+        .arg(medianOf(runs, [](const Timing &t) { return t.ms; }), 0, 'f', 0)
+        .arg(medianOf(runs, [](const Timing &t) { return t.processorMs; }), 0, 'f', 0)
+        .arg(medianOf(runs, [](const Timing &t) { return t.residentMiB; }), 0, 'f', 1);
+}
+
+// The median, lowest and highest of the rounds' ratios of a field, ours over theirs.
+QString ratios(const std::vector<Timing> &ours, const std::vector<Timing> &theirs, double Timing::*field)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
+        if (theirs[i].*field > 0)
+            r.push_back(ours[i].*field / (theirs[i].*field));
+    if (r.empty())
+        return QStringLiteral("n/a");
+    return QStringLiteral("%1 (%2-%3, %4 rounds)")
+        .arg(median(r), 0, 'f', 2)
+        .arg(*std::min_element(r.begin(), r.end()), 0, 'f', 2)
+        .arg(*std::max_element(r.begin(), r.end()), 0, 'f', 2)
+        .arg(r.size());
 }
 
 } // namespace
@@ -252,7 +298,14 @@ QString figure(const std::optional<Timing> &t)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (const char *tool : {"Xvfb", "openbox", "xdotool", "taskset"}) {
+    int rounds = 9;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--rounds"))
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    for (const char *tool : {"Xvfb", "openbox", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             std::printf("ide_startup: %s is not installed, nothing measured\n", tool);
             return 0;
@@ -297,24 +350,27 @@ int main(int argc, char **argv)
                         }};
 
     // The second kestrun row: until the main window is on the screen, whatever it shows.
-    const auto times = medians({{&kestrun, false, {}, {}}, {&kestrun, true, {}, {}}, {&qtcreator, false, {}, {}}, {&geany, false, {}, {}}},
-                               mainC);
-    const auto &ide = times[0], &ideWindow = times[1], &creator = times[2], &light = times[3];
+    std::vector<Starts> all = {{&kestrun, false, {}, false}, {&kestrun, true, {}, false}, {&qtcreator, false, {}, false}, {&geany, false, {}, false}};
+    takeTurns(all, mainC, rounds);
+    const Starts &ide = all[0], &ideWindow = all[1], &creator = all[2], &light = all[3];
 
-    std::printf("Start-up until the window with main.c takes a key (median of %d taking turns, 2 cores, Xvfb + openbox):\n",
-                runsPerProgram);
-    std::printf("  kestrun    %s\n", qPrintable(figure(ide)));
-    std::printf("  kestrun until its main window shows: %s\n", qPrintable(figure(ideWindow)));
-    std::printf("  qtcreator  %s (until the key is sent: its caption does not show the change)\n",
-                qPrintable(figure(creator)));
-    std::printf("  geany      %s\n", qPrintable(figure(light)));
-    if (ide && creator)
-        std::printf("  kestrun / qtcreator = %.2f (goal <= 0.6)\n", ide->ms / creator->ms);
-    if (ide && light)
-        std::printf("  kestrun / geany     = %.2f (goal <= 1)\n", ide->ms / light->ms);
-    if (ide)
-        std::printf("  kestrun under 1 s: %s\n", ide->ms < 1000 ? "yes" : "no");
-    else
+    std::printf("Start-up until the window with main.c takes a key (medians of %d rounds taking turns, %d cores, Xvfb + "
+                "openbox):\n",
+                rounds, coreCount);
+    const char *const kinds[2] = {"first start", "second start"};
+    for (int k = 0; k < 2; ++k) {
+        std::printf(" %s:\n", kinds[k]);
+        std::printf("  kestrun    %s\n", qPrintable(figure(ide.starts[k])));
+        std::printf("  kestrun until its main window shows: %s\n", qPrintable(figure(ideWindow.starts[k])));
+        std::printf("  qtcreator  %s (until the key is sent: its caption does not show the change)\n",
+                    qPrintable(figure(creator.starts[k])));
+        std::printf("  geany      %s\n", qPrintable(figure(light.starts[k])));
+        std::printf("  kestrun / qtcreator = %s (goal <= 0.6)\n", qPrintable(ratios(ide.starts[k], creator.starts[k], &Timing::ms)));
+        std::printf("  kestrun / geany     = %s (goal <= 0.8); memory %s (goal <= 1.2)\n",
+                    qPrintable(ratios(ide.starts[k], light.starts[k], &Timing::ms)),
+                    qPrintable(ratios(ide.starts[k], light.starts[k], &Timing::residentMiB)));
+    }
+    if (ide.starts[0].empty())
         std::printf("  kestrun showed no window with main.c within %d s\n", waitLimitMs / 1000);
 
     openbox.kill();

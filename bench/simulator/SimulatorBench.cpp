@@ -3,7 +3,9 @@
 // translator and with one instruction per block, each a whole process timed to its verdict line (the
 // runs alternating);
 // callgrind's host instructions per simulated instruction; a run with trace on and a breakpoint that
-// is never hit beside the plain run. Prints the figures, the ratios and the goals.
+// is never hit beside the plain run; and the long run (40,000 passes, where qemu's start-up is under
+// 5 % of its run) beside qemu's translator in alternating pairs (--pairs N, 9 by default), as medians
+// with the pairs' ratios. Prints the figures, the ratios and the goals.
 //
 // Child mode: simulator_bench --run CONFIG ELF [--trace | --at-done] [--ops] runs the ELF on the
 // simulator target in this process to its verdict line (or to "done") and prints its figures in one
@@ -27,6 +29,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "../ChildRuns.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -42,6 +46,7 @@ constexpr double goalTranslatorRatio = 1.0;
 constexpr double goalHostPerGuest = 40;
 constexpr double goalTraceRatio = 1.5;
 constexpr int fullPasses = 1000;
+constexpr int longPasses = 40000;
 
 struct Board
 {
@@ -207,8 +212,8 @@ Timed toVerdict(const QString &program, const QStringList &arguments, int timeou
     return t;
 }
 
-// One more run into the best so far; each must print a passing verdict.
-void runInto(Timed &best, const QString &program, const QStringList &arguments, const char *what)
+// One run, which must print a passing verdict.
+Timed passingRun(const QString &program, const QStringList &arguments, const char *what)
 {
     const Timed t = toVerdict(program, arguments);
     if (t.seconds < 0 || !t.verdict.startsWith(QStringLiteral("verdict: pass"))) {
@@ -216,6 +221,13 @@ void runInto(Timed &best, const QString &program, const QStringList &arguments, 
                      qPrintable(t.output.right(2000)));
         std::exit(1);
     }
+    return t;
+}
+
+// One more run into the best so far.
+void runInto(Timed &best, const QString &program, const QStringList &arguments, const char *what)
+{
+    const Timed t = passingRun(program, arguments, what);
     if (best.seconds < 0 || t.seconds < best.seconds)
         best = t;
 }
@@ -312,6 +324,7 @@ int main(int argc, char **argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "--run") == 0)
         return runInProcess(argc, argv);
+    const int pairs = pairsOption(argc, argv, 9);
 
     // ambrel and the children keep their settings out of the user's.
     QTemporaryDir settings;
@@ -330,6 +343,10 @@ int main(int argc, char **argv)
     std::printf("workload: linked list, matrices, state machine, CRC-16; -O1; %d passes; whole processes timed "
                 "from start to the verdict line (best of 3, the runs alternating)\n",
                 fullPasses);
+    std::printf("long run: the same workload, %d passes, the same ELF for ours and qemu on the Cortex-M3 (no "
+                "CoreMark source is to be had on this machine: this workload of our own runs the kinds of work "
+                "CoreMark runs); ambrel and qemu's translator in %d alternating pairs\n",
+                longPasses, pairs);
     std::printf("qemu one instruction per block: %s\n\n", qPrintable(single.join(QLatin1Char(' '))));
     std::fflush(stdout);
 
@@ -393,6 +410,24 @@ int main(int argc, char **argv)
                     "%.3f s / %.3f s = %.2fx   (goal <= %.1fx: %s)\n",
                     count.traceByDefault ? "on" : "off", count.counted ? "on" : "off", traced.seconds, count.seconds,
                     traceRatio, goalTraceRatio, verdictMark(traceRatio <= goalTraceRatio));
+        // The long run beside qemu's translator, and qemu's start-up (its whole run of 4 passes) against it.
+        QStringList longArguments = oursArguments;
+        longArguments.last() = programPath(board.program, longPasses);
+        const QStringList qemuLong = qemuArguments(board, {}, programPath(board.emulated, longPasses));
+        std::vector<double> startUps;
+        const Pairs longPairs = alternatePairs(
+            pairs, [&] { return passingRun(ambrel, longArguments, "ambrel (long run)").seconds; },
+            [&] {
+                startUps.push_back(passingRun(QStringLiteral("qemu-system-arm"),
+                                              qemuArguments(board, {}, programPath(board.emulated, 4)), "qemu (4 passes)")
+                                       .seconds);
+                return passingRun(QStringLiteral("qemu-system-arm"), qemuLong, "qemu (long run)").seconds;
+            });
+        std::printf("  long run, %d passes: ours (ambrel, whole process) %.3f s, qemu (translator) %.3f s, medians, %s "
+                    "(goal <= %.1fx: %s); qemu's start-up (its run of 4 passes, %.3f s) %.1f %% of its long run\n",
+                    longPasses, longPairs.ours, longPairs.theirs, longPairs.text().c_str(), goalTranslatorRatio,
+                    verdictMark(longPairs.ratio <= goalTranslatorRatio), median(startUps),
+                    100 * median(startUps) / longPairs.theirs);
         // The target's trace interface switches the trace only.
         std::printf("  execution counts switched on for the trace run: n/a (the simulator target has no switch for "
                     "them; they stay as the core leaves them: %s)\n\n",

@@ -1,7 +1,8 @@
 // The symbol browser over an ARM image of 50,000 symbols (half of them C++ names), read from the file
-// and shown, beside arm-none-eabi-nm -S -C listing the same image, as a ratio (goal at most 1).
+// and shown, beside arm-none-eabi-nm -S -C listing the same image, runs taken in turns (--pairs N, 15 by
+// default), as medians with the pairs' ratios (goal at most 0.8).
 
-#include "../BestOfRuns.h"
+#include "../ChildRuns.h"
 
 #include "debuginfo/ObjectFileInterface.h"
 #include "foundation/Path.h"
@@ -80,8 +81,8 @@ int main(int argc, char **argv)
         window.resize(700, 800);
         window.show();
         long rows = 0;
-        double readMs = 1e300, showMs = 1e300;
-        const double ours = bestOfRuns(5, [&] {
+        std::vector<double> readMs, showMs;
+        auto oursRun = [&] {
             QElapsedTimer t;
             t.start();
             auto file = std::make_unique<ARMElfDwarfObjectFileInterface>(Path(elf));
@@ -89,28 +90,36 @@ int main(int argc, char **argv)
             const double read = double(t.nsecsElapsed()) / 1e6;
             // The image is read on the first symbol request, within the window's update.
             window.update();
-            readMs = std::min(readMs, read);
-            showMs = std::min(showMs, double(t.nsecsElapsed()) / 1e6 - read);
+            readMs.push_back(read);
+            showMs.push_back(double(t.nsecsElapsed()) / 1e6 - read);
             window.list()->viewport()->repaint();
             QCoreApplication::processEvents();
+            const double ms = double(t.nsecsElapsed()) / 1e6;
             long shown = 0;
             for (int r = 0; r < window.model()->rowCount(); ++r)
                 shown += std::max(1, window.model()->rowCount(window.model()->index(r, 0)));
+            rows = shown;
             session.file = nullptr;
             window.update();
-            return shown;
-        }, rows);
+            return ms;
+        };
         long lines = 0;
-        const double theirs = bestOfRuns(5, [&] {
+        auto nmRun = [&] {
+            QElapsedTimer t;
+            t.start();
             QProcess nm;
             nm.start(QStringLiteral("arm-none-eabi-nm"), {QStringLiteral("-S"), QStringLiteral("-C"), elf});
             nm.waitForFinished(300000);
-            return long(nm.readAllStandardOutput().count('\n'));
-        }, lines);
+            lines = long(nm.readAllStandardOutput().count('\n'));
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        oursRun(); // the files in the page cache
+        nmRun();
+        const Pairs pairs = alternatePairs(pairsOption(argc, argv, 15), oursRun, nmRun);
         std::printf("symbols window, %d symbols read and shown: %.1f ms (%ld rows; file opened %.1f ms, symbols read and listed "
-                    "%.1f ms); "
-                    "arm-none-eabi-nm -S -C: %.1f ms (%ld lines); ratio %.2f (goal at most 1)\n",
-                    symbolCount, ours, rows, readMs, showMs, theirs, lines, ours / theirs);
+                    "%.1f ms); arm-none-eabi-nm -S -C: %.1f ms (%ld lines); medians, %s (goal at most 0.8)\n",
+                    symbolCount, pairs.ours, rows, median(readMs), median(showMs), pairs.theirs, lines,
+                    pairs.text().c_str());
         if (rows < symbolCount || lines < symbolCount)
             status = 1;
     }

@@ -132,6 +132,43 @@ TEST_F(XMLModel, ManyAttributesStayFindableThroughTheIndex)
     EXPECT_FALSE(e.hasAttribute("attr298"));
 }
 
+// A start tag's list folds repeated names as setting them one by one does, long or short after the
+// folding, and stays findable and growable after it.
+TEST_F(XMLModel, ParsedAttributesFoldAsSettingThemDoes)
+{
+    const std::vector<std::vector<int>> cases = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 3},                 // long, one repeat
+        {0, 1, 0, 1, 2, 2, 3, 0},                    // eight that fold to four
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 5, 20, 0},
+    };
+    for (const std::vector<int> &names : cases) {
+        std::vector<XMLAttribute> items;
+        XMLElement bySetting("s");
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const char *name = poolStringCopy(("n" + std::to_string(names[i])).c_str());
+            const char *value = poolStringCopy(std::to_string(i).c_str());
+            items.push_back({name, value});
+            bySetting.setAttribute(name, value);
+        }
+        XMLElement parsed("p");
+        parsed.setParsedAttributes(items.data(), uint32_t(items.size()));
+        ASSERT_EQ(parsed.attributes().size(), bySetting.attributes().size());
+        for (uint32_t i = 0; i < parsed.attributes().size(); ++i) {
+            EXPECT_STREQ(parsed.attributes()[i].name, bySetting.attributes()[i].name);
+            EXPECT_STREQ(parsed.attributes()[i].value, bySetting.attributes()[i].value);
+            EXPECT_STREQ(parsed.attribute(parsed.attributes()[i].name), parsed.attributes()[i].value);
+        }
+        for (int i = 0; i < 20; ++i) {
+            const std::string k = "more" + std::to_string(i);
+            parsed.setAttribute(poolStringCopy(k.c_str()), poolStringCopy(k.c_str()));
+        }
+        for (const XMLAttribute &a : bySetting.attributes())
+            EXPECT_STREQ(parsed.attribute(a.name), a.value);
+        EXPECT_STREQ(parsed.attribute("more19"), "more19");
+        EXPECT_EQ(parsed.attributes().size(), bySetting.attributes().size() + 20);
+    }
+}
+
 TEST_F(XMLModel, NodeKindsAreTellableApart)
 {
     XMLNode *nodes[] = {new XMLElement("e"), new XMLData("d"), new XMLComment("c"), new XMLCDATASection("s")};

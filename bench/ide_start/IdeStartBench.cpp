@@ -136,6 +136,7 @@ double startToMainMs(KestrunMainWindow &window)
     const bool stopped = waitUntil([&] { return window.runState() == 3; }, 120000);
     QCoreApplication::processEvents();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const int state = window.runState();
     bool atMain = false;
     for (CodeEdit *edit : window.codeEditors())
         if (edit->executionLine() >= 0)
@@ -143,7 +144,8 @@ double startToMainMs(KestrunMainWindow &window)
     window.debugStopClicked();
     waitUntil([&] { return window.runState() == 0; }, 30000);
     if (!stopped || !atMain)
-        std::fprintf(stderr, "bench_ide_start: F5 %s\n", stopped ? "stopped outside main.c" : "did not stop");
+        std::fprintf(stderr, "bench_ide_start: F5 %s (after %.0f ms, run state %d)\n",
+                     stopped ? "stopped outside main.c" : "did not stop", ms, state);
     return stopped && atMain ? ms : -1;
 }
 

@@ -265,6 +265,8 @@ bool BuildManager::runBuild(const QString &text, ProjectElement *element, bool b
             const bool error = result >= BuildResultFailed;
             log->addMessage(line, StyleEnsureVisible | StyleBold | (error ? LevelError | StyleNotCounted : 0));
         }
+        // Before the build state ends: the status display it shows then says how the build went.
+        m_lastBuildSucceeded = result <= BuildResultBuilt;
         m_host->buildFinished(result, line);
     }
     if (result <= BuildResultBuilt && envOn(EnvironmentSetting::HideBuildLogOnSuccessfulBuild))
@@ -280,6 +282,8 @@ void BuildManager::cleanBuild(ProjectElement *element, bool batch, bool withDepe
         return;
     int result = BuildResultFailed;
     QString failure;
+    // A clean leaves nothing built.
+    m_lastBuildSucceeded = false;
     {
         BuildingState building(*m_host);
         VeskWindowBuilder builder;

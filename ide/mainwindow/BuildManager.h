@@ -130,6 +130,10 @@ public:
     };
     const Counts &lastCounts() const { return m_counts; }
     void setLastCounts(const Counts &counts) { m_counts = counts; }
+    // Whether the last build of the open solution succeeded and nothing was saved since; false
+    // before any build, after a clean and once a file is saved or the solution closed.
+    bool lastBuildSucceeded() const { return m_lastBuildSucceeded; }
+    void forgetLastBuild() { m_lastBuildSucceeded = false; }
 
     // The status bar's report of a long operation (a build, a download): its label, made for the
     // first run and gone after the last, and the title, unit and start of the run shown.
@@ -145,5 +149,6 @@ public:
 private:
     std::unique_ptr<BuildHost> m_host;
     Counts m_counts;
+    bool m_lastBuildSucceeded = false;
     Progress m_progress;
 };

@@ -308,7 +308,14 @@ void VeskWindow::activeConfigurationSelected(int id)
 
 void VeskWindow::Private::connectBuildCommands()
 {
-    connect(q, &VeskWindow::fileSaved, q, [](const Path &path) { logEvent(QStringLiteral("saved ") + path.fileName()); });
+    connect(q, &VeskWindow::fileSaved, q, [this](const Path &path) {
+        logEvent(QStringLiteral("saved ") + path.fileName());
+        // What was built may be out of date now.
+        if (m_buildManager && m_buildManager->lastBuildSucceeded() && q->runState() != DebuggerHost::Building) {
+            m_buildManager->forgetLastBuild();
+            showBuildState();
+        }
+    });
     // Without a project window of its own the stand-in over the project system takes the boxes'
     // choices: a project window connects them by name and reports back through activeProjectChanged.
     if (m_activeProjectCombo)
@@ -471,11 +478,22 @@ void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
     cell(0, errors || warnings, errors, iconErrorCount());
     cell(1, warnings != 0, warnings, iconWarning());
     cell(2, notes != 0, notes, iconInfo());
-    if (!errors && !warnings && !notes) {
-        d->m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
-        d->m_buildPane->setSegmentText(0, runState() == DebuggerHost::Building ? QStringLiteral(" Building ") : QString());
-    }
+    if (!errors && !warnings && !notes)
+        d->showBuildState();
     d->m_buildPane->setSegmentText(3, QString());
+}
+
+void VeskWindow::Private::showBuildState()
+{
+    if (!m_buildPane)
+        return;
+    // " Built OK " only for a build that ran and succeeded: not before any build, nor after a
+    // failed, cancelled or clean one, nor once a file was saved since.
+    const bool building = q->runState() == DebuggerHost::Building;
+    const bool built = !building && m_buildManager && m_buildManager->lastBuildSucceeded();
+    m_buildPane->setSegmentIcon(0, building || built ? QIcon(*iconStatusArrow()) : QIcon());
+    m_buildPane->setSegmentText(0, building ? QStringLiteral(" Building ")
+                                            : built ? QStringLiteral(" Built OK ") : QString());
 }
 
 void VeskWindow::displayProgress(int done, int total, const char *title, const char *unit)

@@ -405,12 +405,10 @@ void VeskWindow::setStatusDisplay(DebuggerHost::RunState state)
 {
     const bool solution = solutionIsOpen();
     d->m_debugSession->setRunState(state);
-    if (state == DebuggerHost::Building) {
+    if (state == DebuggerHost::Building)
         setBuildErrorCounts(0, 0, 0);
-    } else if (d->m_buildPane && d->m_buildManager && d->m_buildManager->lastCounts().total() == 0) {
-        d->m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
-        d->m_buildPane->setSegmentText(0, QStringLiteral(" Built OK "));
-    }
+    else if (d->m_buildManager && d->m_buildManager->lastCounts().total() == 0)
+        d->showBuildState();
     updateDebugActions();
     if (actionTable) {
         Actions &a = *actionTable;

@@ -203,6 +203,8 @@ struct VeskWindow::Private
     void connectBuildCommands();
     void fillActiveProjectCombo(ProjectElement *project);
     void setStatusPaneForState(DebuggerHost::RunState state);
+    // The build pane's first cell while the counts are all 0: " Building ", " Built OK " or nothing.
+    void showBuildState();
 
     bool isWindowHidden() const;
     // Set first by the destructor: the event filter then lets every event pass.

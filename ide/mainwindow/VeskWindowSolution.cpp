@@ -358,6 +358,9 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     solutionWindow()->closeSolution();
+    // The status display's " Built OK " was the closed solution's.
+    if (d->m_buildManager)
+        d->m_buildManager->forgetLastBuild();
     VeskWindowSessionHost host(*this);
     clearSolutionViews(host);
     for (QObject *watch : connectionPeers("WatchWindow"))

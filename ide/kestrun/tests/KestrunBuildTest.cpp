@@ -14,6 +14,7 @@
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/widgets/ProgressLabel.h"
 #include "ui/widgets/VeskAction.h"
+#include "ui/controls/TextIconLabel.h"
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QJsonArray>
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -105,6 +107,56 @@ TEST_F(KestrunBuildTest, F7BuildsTheConfigurationOfTheBoxAsTessickDoes)
     EXPECT_TRUE(w.build(7));
     EXPECT_TRUE(logHas(log(), QStringLiteral("Build up to date")));
     EXPECT_FALSE(logHas(log(), QStringLiteral("Build complete")));
+}
+
+TEST_F(KestrunBuildTest, TheBuildPaneSaysBuiltOkOnlyWhileASuccessfulBuildStands)
+{
+    const QString solution = copySample();
+    openSample(solution, QStringLiteral("Cortex-M3 Debug"));
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    auto *pane = w.veskStatusBar()->findChild<TextIconLabel *>(QStringLiteral("build-pane"));
+    ASSERT_NE(pane, nullptr);
+    const auto shows = [&](const QString &text) { return pane->segmentText(0) == text; };
+    // Nothing built yet: nothing to report, though the solution's load ran in the build state.
+    EXPECT_TRUE(shows(QString())) << pane->segmentText(0).toStdString();
+
+    const auto pressF7 = [&](const char *result) {
+        log().clear();
+        QTest::keyClick(&w, Qt::Key_F7);
+        return QTest::qWaitFor([&] { return logHas(log(), QString::fromLatin1(result)); }, 120000);
+    };
+    ASSERT_TRUE(pressF7("Build complete")) << log().allText().toStdString();
+    EXPECT_TRUE(shows(QStringLiteral(" Built OK ")));
+
+    // A source saved since: what was built may be out of date.
+    const QString source = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    CodeEdit *edit = w.openTextFile(Path(source));
+    ASSERT_NE(edit, nullptr);
+    edit->insertPastedText(QStringLiteral("int broken(void) { return missing; }\n"));
+    ASSERT_TRUE(edit->isModified());
+    ASSERT_TRUE(w.saveAll());
+    EXPECT_TRUE(shows(QString())) << pane->segmentText(0).toStdString();
+
+    // A failed build shows its counts, and the idle state's " Built OK " does not come over them.
+    ASSERT_TRUE(pressF7("Build failed")) << log().allText().toStdString();
+    EXPECT_EQ(pane->segmentText(0), QStringLiteral(" 1 "));
+    w.refreshStatusDisplay();
+    EXPECT_EQ(pane->segmentText(0), QStringLiteral(" 1 "));
+
+    // A clean leaves nothing built; closing the solution forgets its build.
+    edit->undo();
+    ASSERT_TRUE(w.saveAll());
+    ASSERT_TRUE(pressF7("Build complete")) << log().allText().toStdString();
+    EXPECT_TRUE(shows(QStringLiteral(" Built OK ")));
+    w.build(9);
+    EXPECT_TRUE(shows(QString())) << pane->segmentText(0).toStdString();
+    ASSERT_TRUE(pressF7("Build complete")) << log().allText().toStdString();
+    EXPECT_TRUE(shows(QStringLiteral(" Built OK ")));
+    ASSERT_TRUE(w.queryCloseSolution(QStringLiteral("Close")));
+    EXPECT_TRUE(shows(QString())) << pane->segmentText(0).toStdString();
 }
 
 TEST_F(KestrunBuildTest, CleanRemovesTheOutputsAndAFailedCleanSaysSo)

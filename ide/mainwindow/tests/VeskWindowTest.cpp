@@ -146,7 +146,7 @@ TEST_F(VeskWindowConstructionTest, StatusBarPanesInOrderWithTheirTextsAndWidths)
         }
     }
     auto *build = w.veskStatusBar()->findChild<TextIconLabel *>(QStringLiteral("build-pane"));
-    // Zero counts while idle: the success arrow alone; " Building " shows only during a build.
+    // Nothing built yet: no " Built OK "; " Building " shows only during a build.
     EXPECT_TRUE(build->segmentText(0).isEmpty());
     // The overwrite and read-only panes show dimmed until an editor says otherwise.
     auto *overwrite = w.veskStatusBar()->findChild<QLabel *>(QStringLiteral("overwrite-pane"));

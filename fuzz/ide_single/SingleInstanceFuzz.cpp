@@ -56,13 +56,15 @@ struct Instance
     }
 };
 
-// Lets both ends run until the peer has its answer or is gone, at most some rounds.
+// Lets both ends run until the peer has its answer or is gone, at most some rounds; a message the
+// instance took is handed on after its socket's handler, so what that posted runs too.
 void settle(QLocalSocket &peer, int rounds)
 {
     for (int i = 0; i < rounds && peer.bytesAvailable() < 1 && peer.state() == QLocalSocket::ConnectedState; ++i) {
         QTimer::singleShot(2, [] {});
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 } // namespace

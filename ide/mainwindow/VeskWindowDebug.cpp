@@ -137,13 +137,13 @@ bool VeskWindow::queryStopDebugging()
 {
     if (!d->m_debugSession->isDebugging())
         return true;
-    EnvironmentPropertyValue *inhibit = envSetting(EnvironmentSetting::BuildInhibitDebuggerStopDialog);
-    const int answer = inhibit && inhibit->boolValue()
-        ? int(VeskMessageBox::Yes)
-        : askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Stop Debugging?"),
-                            QStringLiteral("This operation will stop the debugger.\n\nDo you want to stop the debugger?"),
-                            VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape);
-    if (answer != VeskMessageBox::Yes)
+    WindowQuestion question;
+    question.title = QStringLiteral("Stop Debugging?");
+    question.text = QStringLiteral("This operation will stop the debugger.\n\nDo you want to stop the debugger?");
+    question.buttons[0] = VeskMessageBox::Yes | VeskMessageBox::Default | VeskMessageBox::SuppressedAnswer;
+    question.buttons[1] = VeskMessageBox::No | VeskMessageBox::Escape;
+    question.setting = envSetting(EnvironmentSetting::BuildInhibitDebuggerStopDialog);
+    if (askWindowQuestion(this, question) != VeskMessageBox::Yes)
         return false;
     debugStopClicked();
     return true;

@@ -42,7 +42,7 @@ int showQuestion(QWidget *parent, const WindowQuestion &q)
     case WindowQuestion::Warning:
         break;
     }
-    return VeskMessageBox::warning(parent, q.title, q.text, q.buttons[0], q.buttons[1], q.buttons[2]);
+    return VeskMessageBox::warning(parent, q.title, q.text, q.buttons[0], q.buttons[1], q.buttons[2], q.setting);
 }
 
 } // namespace
@@ -66,8 +66,16 @@ QList<int> splitIntList(const QString &text)
 
 void setWindowAsker(WindowAsker asker) { installedAsker() = std::move(asker); }
 
+int showWindowQuestion(QWidget *parent, const WindowQuestion &question)
+{
+    return showQuestion(parent, question) & VeskMessageBox::ButtonMask;
+}
+
 int askWindowQuestion(QWidget *parent, const WindowQuestion &question)
 {
+    // A silenced question is answered without anyone being asked.
+    if (question.kind == WindowQuestion::Warning && question.setting && question.setting->boolValue())
+        return showWindowQuestion(parent, question);
     if (const WindowAsker &asker = installedAsker())
         return asker(parent, question) & VeskMessageBox::ButtonMask;
     return showQuestion(parent, question) & VeskMessageBox::ButtonMask;

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class PropertyValue;
+
 // Splitter sizes as text: decimal numbers joined by "," without blanks.
 QString joinIntList(const QList<int> &list);
 // Empty parts are dropped; a part that is no number reads as 0.
@@ -24,6 +26,9 @@ struct WindowQuestion
     QString title;
     QString text;
     int buttons[3] = {0, 0, 0};
+    // A warning's "&Don't show this dialog again" box is bound to this Boolean setting: once it is
+    // on, the question is not asked and answers as the user did when ticking the box.
+    PropertyValue *setting = nullptr;
 };
 
 // Every modal question the main window asks goes through one asker, so tests answer them. Without
@@ -31,6 +36,9 @@ struct WindowQuestion
 using WindowAsker = std::function<int(QWidget *parent, const WindowQuestion &question)>;
 void setWindowAsker(WindowAsker asker);
 int askWindowQuestion(QWidget *parent, const WindowQuestion &question);
+// The box itself, whatever asker is installed (an asker that presses the box's buttons hands the
+// question on to it).
+int showWindowQuestion(QWidget *parent, const WindowQuestion &question);
 // The shorthands the main window uses.
 int askWindowQuestion(QWidget *parent, WindowQuestion::Kind kind, const QString &title, const QString &text,
                       int button0, int button1 = 0, int button2 = 0);

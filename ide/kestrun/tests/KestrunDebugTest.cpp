@@ -197,11 +197,11 @@ TEST_F(KestrunDebugTest, AnOutOfDateProjectIsBuiltOnlyWhenTheUserSaysSoAndFailed
     const struct
     {
         int answer;
-        const char *shown; // the error shown starts with it; none for nullptr
+        const char *shown; // the error shown ends with it; none for nullptr
         const char *logged; // the build log's last result line
     } cases[] = {
         {VeskMessageBox::Cancel, nullptr, nullptr},
-        {VeskMessageBox::No, "cannot open", nullptr},
+        {VeskMessageBox::No, "/Cortex-M3 Debug/Hello.elf does not exist.", nullptr},
         {VeskMessageBox::Yes, nullptr, "Build failed"},
     };
     for (const auto &c : cases) {
@@ -219,7 +219,7 @@ TEST_F(KestrunDebugTest, AnOutOfDateProjectIsBuiltOnlyWhenTheUserSaysSoAndFailed
         // The failure is shown as errors are (on the status bar by default), and nothing else is asked.
         EXPECT_EQ(asked.size(), 1) << asked.last().text.toStdString();
         if (c.shown) {
-            EXPECT_TRUE(w.veskStatusBar()->currentMessage().startsWith(QString::fromLatin1(c.shown)))
+            EXPECT_TRUE(w.veskStatusBar()->currentMessage().endsWith(QString::fromLatin1(c.shown)))
                 << w.veskStatusBar()->currentMessage().toStdString();
         }
         EXPECT_EQ(log().allText().contains(QStringLiteral("Build failed")), c.logged != nullptr)
@@ -427,6 +427,8 @@ TEST_F(KestrunDebugTest, AStopKeepsAMovedMemoryRangeWithAutoEvaluateOff)
     ASSERT_NE(currentMemoryWindow, nullptr);
     w.showWindow(currentMemoryWindow, true);
     currentMemoryWindow->showExpressions(QStringLiteral("&greeting"), QStringLiteral("32"));
+    // The steps print: the terminal stays where it is, behind the memory window.
+    settings().value(EnvironmentSetting::ShowDebugTerminal)->setValue(QStringLiteral("Unchanged on Input and Output"));
     currentMemoryWindow->setAutoEvaluate(0);
     const std::uint32_t shownStart = currentMemoryWindow->startAddress();
     // The boxes are not evaluated again at the stop, so the range stays where it was moved.

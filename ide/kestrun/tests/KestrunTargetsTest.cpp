@@ -22,6 +22,7 @@
 #include "target/jtag/parallel/tests/SimulatedService.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskStatusBar.h"
 
 #include <QAction>
 #include <QDir>
@@ -93,7 +94,13 @@ TEST_F(KestrunTargetsTest, ATargetThatFailsToConnectStaysTheMainWindowsTargetUnc
     asked.clear();
     action("TargetConnectSelected")->trigger();
     EXPECT_FALSE(qobject_cast<TargetInterface *>(jlink)->isConnected());
-    // Still named in the status bar, though nothing is connected.
+    // Still named in the status bar, though nothing is connected; why, the target log keeps.
+    const QString shown = mainWindow().veskStatusBar()->messageText();
+    EXPECT_EQ(mainWindow().veskStatusBar()->messageKind(), VeskStatusBar::Error);
+    BuildLogItem *logged = mainWindow().targetBuildLog()->lastEntry();
+    ASSERT_NE(logged, nullptr);
+    EXPECT_EQ(logged->title(), shown);
+    EXPECT_EQ(logged->level(), int(DiagnosticData::Error));
     EXPECT_EQ(mainWindow().connectedTarget(), jlink);
     EXPECT_FALSE(mainWindow().isTargetConnected());
     auto *pane = mainWindow().findChild<TextIconLabel *>(QStringLiteral("run-state-pane"));
@@ -224,12 +231,12 @@ TEST_F(KestrunTargetsTest, TheTargetsWindowDownloadsAndVerifiesALoadFileOnTheSim
                                       reinterpret_cast<std::uint8_t *>(memory.data()));
     EXPECT_EQ(memory, bytes);
 
-    // Verify says so; the same file, unchanged, is not asked for its address again.
+    // Verify says so. A binary image without a project goes where the user says, asked each time.
     entry(QStringLiteral("&Verify File"), QStringLiteral("Verify Binary File"))->trigger();
     ASSERT_EQ(asked.size(), 1) << questions().toStdString();
     EXPECT_EQ(asked[0].title, QStringLiteral("Verify Complete"));
     EXPECT_EQ(asked[0].text, QStringLiteral("Verifier has found no errors."));
-    EXPECT_EQ(addresses.size(), 1);
+    EXPECT_EQ(addresses.size(), 2);
 
     // A changed file is read again and differs; No shows no comparison.
     bytes[100] = char(bytes[100] ^ 0x5A);
@@ -242,7 +249,7 @@ TEST_F(KestrunTargetsTest, TheTargetsWindowDownloadsAndVerifiesALoadFileOnTheSim
     ASSERT_EQ(asked.size(), 1) << questions().toStdString();
     EXPECT_EQ(asked[0].title, QStringLiteral("Verify Failed"));
     EXPECT_EQ(asked[0].text, QStringLiteral("Verifier has found errors.<p>Do you want to compare the differences?"));
-    EXPECT_EQ(addresses.size(), 2);
+    EXPECT_EQ(addresses.size(), 3);
 
     TargetWindow::setTextAsker({});
     TargetWindow::setFileAsker({});
@@ -448,4 +455,24 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
         asked.clear();
         targetWindow->tree()->del();
     }
+}
+
+// Unconnected, the status bar's target pane names the target a start connects; opening another
+// solution (which disconnects) leaves it so.
+TEST_F(KestrunTargetsTest, ThePaneNamesTheSelectedTargetAfterAnotherSolutionIsOpened)
+{
+    auto *pane = mainWindow().findChild<TextIconLabel *>(QStringLiteral("run-state-pane"));
+    ASSERT_NE(pane, nullptr);
+    targetWindow->tree()->setCurrentItem(nullptr);
+    EXPECT_EQ(pane->segmentText(1), QStringLiteral(" Disconnected "));
+    ASSERT_TRUE(targetWindow->selectTarget(QStringLiteral("ARM Simulator")));
+    EXPECT_EQ(pane->segmentText(1), QStringLiteral(" ARM Simulator "));
+    openSample(copySample(QStringLiteral("b")));
+    EXPECT_EQ(pane->segmentText(1), QStringLiteral(" ARM Simulator "));
+    // Connected, then disconnected by the next solution.
+    action("TargetConnectSelected")->trigger();
+    ASSERT_TRUE(mainWindow().isTargetConnected());
+    openSample(copySample(QStringLiteral("c")));
+    EXPECT_FALSE(mainWindow().isTargetConnected());
+    EXPECT_EQ(pane->segmentText(1), QStringLiteral(" ARM Simulator "));
 }

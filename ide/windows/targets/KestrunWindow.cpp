@@ -16,6 +16,7 @@
 #include "ide/base/MainWindowServices.h"
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/mainwindow/DebugActionRules.h"
+#include "ide/mainwindow/VeskWindowBuildSupport.h"
 #include "ide/mainwindow/VeskWindowCodeEditHost.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
@@ -52,12 +53,6 @@
 
 namespace {
 
-bool kestrunSettingOn(EnvironmentSetting which, bool fallback)
-{
-    EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(which) : nullptr;
-    return value ? value->boolValue() : fallback;
-}
-
 // The targets window's road to the connection this window keeps.
 class KestrunTargetConnector : public QObject, public TargetConnector
 {
@@ -88,11 +83,11 @@ public:
     {
         // Memory no longer holds the program the last debug start downloaded.
         m_window->invalidateLoadDependencyChecking();
-        m_window->downloadToTarget(target, m_window->openLoadFile(file, format), file);
+        m_window->downloadLoadFile(target, m_window->openLoadFile(Path(file), format, nullptr, QString()), file);
     }
     void verifyLoadFile(TargetInterface *target, const QString &file, const char *format) override
     {
-        m_window->verifyTarget(target, m_window->openLoadFile(file, format), file, true);
+        m_window->verifyLoadFile(target, m_window->openLoadFile(Path(file), format, nullptr, QString()), file, true);
     }
 
 private:
@@ -121,11 +116,11 @@ public:
     QString sourceLine(const QString &file, int line) override { return m_window.sourceLine(Path(file), line); }
     bool disassemblyShowLabels() const override
     {
-        return kestrunSettingOn(EnvironmentSetting::DebuggerDisassemblyShowLabels, true);
+        return buildsupport::envOn(EnvironmentSetting::DebuggerDisassemblyShowLabels, true);
     }
     bool disassemblyShowSource() const override
     {
-        return kestrunSettingOn(EnvironmentSetting::DebuggerDisassemblyShowSource, true);
+        return buildsupport::envOn(EnvironmentSetting::DebuggerDisassemblyShowSource, true);
     }
 
 private:
@@ -235,6 +230,8 @@ KestrunWindow::KestrunWindow()
 
 KestrunWindow::~KestrunWindow()
 {
+    // The targets window may go with the main window's children, after this part of it.
+    disconnect(m_selectionWatch);
     // The targets window outlives this part of the window.
     setTargetConnector(nullptr);
     ARMChannelMemoryInterface::setEraseAllConfirmation({});
@@ -345,6 +342,7 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
     if (!m_server) {
         m_server = new TargetIOServer(this, m_terminalWindow->terminal());
         connect(m_server, &TargetIOServer::errorOccurred, this, &KestrunWindow::targetErrorOccurred);
+        connect(m_server, &TargetIOServer::debugBreakOccurred, this, &KestrunWindow::targetDebugBreakOccurred);
         connect(m_server, &TargetIOServer::exitOccurred, this, &KestrunWindow::targetExitOccurred);
         connect(m_server, &TargetIOServer::outputUpdated, this, &KestrunWindow::debugTerminalOutputUpdated);
         connect(m_server, &TargetIOServer::inputRequested, this, &KestrunWindow::debugTerminalInputRequested);
@@ -371,6 +369,7 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
         m_target = target;
         try {
             connect(target, &TargetInterface::progress, this, &VeskWindow::displayProgress);
+            connect(target, &TargetInterface::error, this, &KestrunWindow::showTargetError);
             if (theDebugger) {
                 // The debugger of the ARM targets follows the target's state by its slot of that name.
                 QObject::connect(target, SIGNAL(stateChanged(TargetInterface::TargetState)), theDebugger,
@@ -382,7 +381,6 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
                         [log](const QString &text) { log->addMessage(text); });
                 connect(target, qOverload<const QString &, int>(&TargetInterface::message), log,
                         [log](const QString &text, int level) { log->addMessage(text, level); });
-                connect(target, &TargetInterface::error, log, [log](const QString &text) { log->addError(text); });
                 connect(target, &TargetInterface::beginGroup, log,
                         [log](const QString &text, int level) { log->beginGroup(text, level); });
                 connect(target, &TargetInterface::endGroup, log, [log](const QString &text) { log->endGroup(text); });
@@ -398,8 +396,12 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
         } catch (const HException &e) {
             // Kept, not connected: the target pane names it, the targets window offers it again.
             disconnectTargetInterface();
+            // The log keeps what the status bar shows only until the next message.
+            const QString text = QString::fromStdString(e.message());
             if (ask)
-                displayError(QString::fromStdString(e.message()));
+                showTargetError(text);
+            else if (BuildLog *log = targetBuildLog())
+                log->addError(text);
         }
     }
     if (targetWindow) {
@@ -408,12 +410,6 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
     }
     showTargetPane();
     refreshStatusDisplay();
-}
-
-void KestrunWindow::invalidateLoadDependencyChecking()
-{
-    m_downloadedFile.clear();
-    m_downloadedTime = QDateTime();
 }
 
 void KestrunWindow::disconnectTargetInterface()
@@ -437,17 +433,32 @@ void KestrunWindow::disconnectTargetInterface()
         activityPane()->hide();
 }
 
+void KestrunWindow::createActions()
+{
+    VeskWindow::createActions();
+    // Unconnected, the pane names the target a start connects: the one selected.
+    disconnect(m_selectionWatch);
+    if (targetWindow)
+        m_selectionWatch = connect(targetWindow->tree(), &QTreeWidget::currentItemChanged, this,
+                                   [this] { showTargetPane(); });
+    showTargetPane();
+}
+
 void KestrunWindow::showTargetPane()
 {
     if (!runStatePane())
         return;
     QString text = QStringLiteral(" Disconnected ");
-    if (m_target) {
+    if (isTargetConnected()) {
         // What the target is while connected, then its name.
         const QString description = m_target->description();
         text = description.isEmpty()
             ? QLatin1Char(' ') + m_target->objectName() + QLatin1Char(' ')
             : QLatin1Char(' ') + description + QStringLiteral(" on ") + m_target->objectName() + QLatin1Char(' ');
+    } else if (const QString selected = targetWindow ? targetWindow->selectedTargetName() : QString(); !selected.isEmpty()) {
+        text = QLatin1Char(' ') + selected + QLatin1Char(' ');
+    } else if (m_target) {
+        text = QLatin1Char(' ') + m_target->objectName() + QLatin1Char(' ');
     }
     runStatePane()->setSegmentText(1, text);
 }
@@ -458,307 +469,6 @@ void KestrunWindow::connectionLost(const QString &message)
     showTargetLog();
     if (BuildLog *log = targetBuildLog())
         log->addError(message);
-}
-
-// ---- debug sessions
-
-bool KestrunWindow::isOutOfDate(ProjectElement *project, const QString &configuration)
-{
-    // A build that runs no command answers whether one would have run.
-    return theBuildSystem && theBuildSystem->build(project, configuration, nullptr, 4 | 8, true, false)
-        == BuildResultBuilt;
-}
-
-QString KestrunWindow::buildResultText(ProjectElement *project, const QString &configuration)
-{
-    return buildResultInformation(project, configuration);
-}
-
-QString KestrunWindow::buildResultInformation(ProjectElement *project, const QString &configuration)
-{
-    if (!project || project->type() != ProjectElement::Project || !theProjectSystem || !theBuildSystem
-        || theProjectSystem->getProjectType(project) != QLatin1String("Executable"))
-        return QString();
-    return executableInformation(theBuildSystem->outputFile(project, configuration, true));
-}
-
-QString KestrunWindow::executableInformation(const QString &)
-{
-    return QString();
-}
-
-void KestrunWindow::startDebugging(ProjectElement *project, const QString &configuration, bool reset, bool load,
-                                   bool stepInto)
-{
-    if (!project || !theBuildSystem)
-        return;
-    const QString output = theBuildSystem->outputFile(project, configuration, true);
-    if (load && output.isEmpty())
-        throw HException("No executable to load");
-    if (!saveAll())
-        return;
-    if (isOutOfDate(project, configuration)) {
-        const int code = project == activeProject() ? 7 : 16;
-        if (kestrunSettingOn(EnvironmentSetting::BuildBuildBeforeDebug, false)) {
-            if (!build(code))
-                return;
-        } else {
-            const QString name = theProjectSystem ? theProjectSystem->projectNameOf(project) : QString();
-            const int answer = askWindowQuestion(
-                this, WindowQuestion::Warning, QString::fromUtf8(productName()),
-                QStringLiteral("The project '") + name
-                    + QStringLiteral("' is out of date and needs to be built.\nBuild the project before debugging?"),
-                VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No,
-                VeskMessageBox::Cancel | VeskMessageBox::Escape);
-            if (answer == VeskMessageBox::Cancel)
-                return;
-            if (answer == VeskMessageBox::Yes && !build(code))
-                return;
-        }
-    }
-    TargetInterface *target = targetWindow ? targetWindow->selectedTarget() : nullptr;
-    if (!target)
-        throw HException("No target interface is selected");
-    if (target != m_target || !target->isConnected() || target->project() != project
-        || target->configuration() != configuration)
-        connectTargetInterface(target, true, project, configuration);
-    if (!isTargetConnected())
-        return;
-    switchWorkspaceForDebug(2);
-    try {
-        std::unique_ptr<ElfDwarfFile> image;
-        if (!output.isEmpty() && QFileInfo::exists(output))
-            image = std::make_unique<ElfDwarfFile>(Path(output), true);
-        else if (load)
-            throw HException(("cannot open " + output).toStdString());
-        if (reset || load)
-            target->reset(true, false);
-        else
-            target->attach();
-        if (image) {
-            emit usingLoadFile(image.get());
-            const QDateTime time = QFileInfo(output).lastModified();
-            if (load && (m_downloadedFile != output || m_downloadedTime != time
-                         || !kestrunSettingOn(EnvironmentSetting::TargetEnableLoadAvoidance, false))) {
-                // A download that fails half-way leaves memory no stamp holds.
-                invalidateLoadDependencyChecking();
-                if (downloadToTarget(target, image.get(), output)) {
-                    m_downloadedFile = output;
-                    m_downloadedTime = time;
-                }
-            }
-            // Reset again over the program now in memory: a Cortex-M takes its stack pointer from
-            // the image's vector table, as after power-on.
-            if (load)
-                target->reset(true, false);
-            m_entryPoint = image->entryPoint();
-        }
-        if (EnvironmentPropertyValue *clear =
-                environmentSettings ? environmentSettings->value(EnvironmentSetting::ClearDebugTerminalOnRun) : nullptr;
-            !clear || clear->boolValue())
-            m_terminalWindow->clear();
-        m_server->setFileFolder(QFileInfo(output).absolutePath());
-        m_server->closeAllFiles({});
-        m_program = std::move(image);
-        if (theDebugger)
-            theDebugger->setUpDebugComms(Path(output), m_program.get());
-        if (TargetSessionControls *controls = TargetSessionControls::of(this))
-            controls->restartCounter();
-        beginDebugging(project);
-        if (theDebugger) {
-            if (reset || load)
-                theDebugger->startAt(m_entryPoint, stepInto);
-            else
-                theDebugger->startPolling();
-        }
-    } catch (const HException &) {
-        debugStopClicked();
-        throw;
-    }
-}
-
-void KestrunWindow::startWithoutDebugging(ProjectElement *project, const QString &configuration)
-{
-    if (!project || !theBuildSystem || !targetWindow)
-        return;
-    const QString output = theBuildSystem->outputFile(project, configuration, true);
-    if (output.isEmpty())
-        throw HException("No executable to load");
-    TargetInterface *target = targetWindow->selectedTarget();
-    if (!target)
-        return;
-    connectTargetInterface(target, true, project, configuration);
-    if (!isTargetConnected())
-        return;
-    ElfDwarfFile image(Path(output), false);
-    target->reset(true, false);
-    downloadToTarget(target, &image, output);
-    target->goFrom(image.entryPoint());
-}
-
-void KestrunWindow::verifyDownload(ProjectElement *project, const QString &configuration)
-{
-    if (!project || !theBuildSystem || !m_target)
-        return;
-    const QString output = theBuildSystem->outputFile(project, configuration, true);
-    ElfDwarfFile image(Path(output), false);
-    // Memory that differs from the image must be loaded again at the next start.
-    if (!verifyTarget(m_target, &image, output, true))
-        invalidateLoadDependencyChecking();
-}
-
-bool KestrunWindow::verifyTarget(TargetInterface *target, LoadFileInterface *loadFile, const QString &fileName,
-                                 bool reportSuccess)
-{
-    if (target->verify(loadFile, fileName)) {
-        if (reportSuccess)
-            askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Complete"),
-                              QStringLiteral("Verifier has found no errors."),
-                              VeskMessageBox::Ok | VeskMessageBox::Default);
-        return true;
-    }
-    if (askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Failed"),
-                          QStringLiteral("Verifier has found errors.<p>Do you want to compare the differences?"),
-                          VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape)
-        == VeskMessageBox::Yes)
-        compareVerifiedImage(target, *loadFile, fileName);
-    return false;
-}
-
-bool KestrunWindow::downloadToTarget(TargetInterface *target, LoadFileInterface *loadFile, const QString &fileName)
-{
-    target->download(loadFile, fileName, true);
-    return !(target->capabilities() & 0x8) || !kestrunSettingOn(EnvironmentSetting::TargetEnableLoadVerification, true)
-        || verifyTarget(target, loadFile, fileName, false);
-}
-
-LoadFileInterface *KestrunWindow::openLoadFile(const QString &file, const char *format)
-{
-    // A file changed since it was read is read again: its old bytes would verify what is no longer there.
-    const QFileInfo info(file);
-    const QString stamp = info.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char('/') + QString::number(info.size());
-    if (m_loadFile && m_loadFileName == file && m_loadFileFormat == format && m_loadFileStamp == stamp)
-        return m_loadFile.get();
-    m_loadFile.reset();
-    std::unique_ptr<LoadFileInterface> opened(
-        ElfDwarfLoadFileFactory::instance().create(QFile::encodeName(file).constData(), format));
-    if (!opened)
-        throw HException(std::string("unknown load file format ") + format);
-    if (!opened->hasAddresses()) {
-        QString text;
-        std::uint32_t address = 0;
-        if (!TargetWindow::askText(this, QStringLiteral("Specify Load Address"), QStringLiteral("Enter load address:"),
-                                   &text)
-            || !parseEraseNumber(text, &address))
-            throw HException("No load address specified");
-        opened->setLoadAddress(address);
-    }
-    m_loadFile = std::move(opened);
-    m_loadFileName = file;
-    m_loadFileFormat = format;
-    m_loadFileStamp = stamp;
-    return m_loadFile.get();
-}
-
-void KestrunWindow::compareVerifiedImage(TargetInterface *target, LoadFileInterface &image, const QString &output)
-{
-    LoadFileSections uploaded;
-    std::vector<const LoadFileSectionInterface *> left;
-    std::vector<const LoadFileSectionInterface *> right;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        target->upload(&image, output, uploaded);
-        for (const auto &s : image.sections().main)
-            left.push_back(s.get());
-        for (const auto &s : uploaded.main)
-            right.push_back(s.get());
-    } catch (const HException &e) {
-        QApplication::restoreOverrideCursor();
-        displayError(QString::fromStdString(e.message()));
-        return;
-    }
-    // Addresses are 32 bits: eight digits.
-    auto *dialog = new VerifyDiffDialog(QFileInfo(output).fileName(), left,
-                                        target->description() + QStringLiteral(" - ") + target->objectName(), right,
-                                        2 * int(sizeof(std::uint32_t)), this);
-    QApplication::restoreOverrideCursor();
-    dialog->exec();
-    delete dialog;
-}
-
-void KestrunWindow::debugStopClicked()
-{
-    if (theDebugger && m_target && m_target->isConnected() && runState() == DebuggerHost::Running)
-        theDebugger->stop();
-    endDebugging();
-    m_program.reset();
-    if (theDebugger)
-        theDebugger->setUpDebugComms(Path(), nullptr);
-    if (m_target && kestrunSettingOn(EnvironmentSetting::TargetAutoDisconnect, false))
-        connectTargetInterface(nullptr, false, nullptr, QString());
-}
-
-void KestrunWindow::debugRestartClicked()
-{
-    if (!theDebugger || !m_target)
-        return;
-    if (runState() == DebuggerHost::Stopped)
-        setStatusDisplay(DebuggerHost::Running);
-    else
-        theDebugger->stop();
-    m_target->reset(true, false);
-    theDebugger->startAt(m_entryPoint, false);
-}
-
-void KestrunWindow::targetErrorOccurred(const char *message)
-{
-    displayError(QString::fromLocal8Bit(message));
-}
-
-void KestrunWindow::targetExitOccurred(int code)
-{
-    // The program has ended: its output stays in the terminal, the session ends.
-    const QString text = QStringLiteral("The program exited with code %1").arg(code);
-    if (BuildLog *log = targetBuildLog())
-        log->addMessage(text);
-    showNote(text);
-    for (const QString &line : m_terminalWindow->terminal()->outputSoFar().split(QLatin1Char('\n')))
-        logEvent(QStringLiteral("output ") + line);
-    logEvent(QStringLiteral("exit %1").arg(code));
-    if (auto *arm = qobject_cast<ARMTargetInterface *>(m_target.data()))
-        arm->stop(false);
-    // The session ends once the stop has been handled; what the program printed stays in view.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            debugStopClicked();
-            showWindow(m_terminalWindow, true);
-        },
-        Qt::QueuedConnection);
-}
-
-void KestrunWindow::debugTerminalOutputUpdated()
-{
-    EnvironmentPropertyValue *show =
-        environmentSettings ? environmentSettings->value(EnvironmentSetting::ShowDebugTerminal) : nullptr;
-    if (!show || show->intValue() != 0)
-        showWindow(m_terminalWindow, false);
-}
-
-void KestrunWindow::debugTerminalInputRequested()
-{
-    showWindow(m_terminalWindow, true);
-    m_terminalWindow->setFocus();
-    // The program asks again once something is typed, the terminal is cleared or the session ends.
-    m_terminalWindow->terminal()->waitForInput();
-}
-
-bool KestrunWindow::queryCloseSolution(const QString &caption)
-{
-    if (!queryStopDebugging())
-        return false;
-    connectTargetInterface(nullptr, false, nullptr, QString());
-    return VeskWindow::queryCloseSolution(caption);
 }
 
 void KestrunWindow::saveSettings()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/targets/FileStamp.h"
 #include "target/TargetInterface.h"
 
-#include <QDateTime>
 #include <QPointer>
 #include <QString>
 
@@ -44,18 +44,32 @@ public:
                         bool stepInto) override;
     void startWithoutDebugging(ProjectElement *project, const QString &configuration) override;
     void verifyDownload(ProjectElement *project, const QString &configuration) override;
-    // The file as a load file of the format, the one opened last when file and format are the
-    // same and the file is unchanged; a format without addresses asks for the load address.
-    // Throws HException.
-    virtual LoadFileInterface *openLoadFile(const QString &file, const char *format);
-    // Downloads through the target's loader; a target that can verify is verified afterwards,
-    // without a success box, while "Target/Enable Load Verification" is on. False when that
-    // verify found differences.
-    virtual bool downloadToTarget(TargetInterface *target, LoadFileInterface *loadFile, const QString &fileName);
-    // Compares the target's memory with the load file; on a difference offers to show both side by
+    // Whether to go on: an out-of-date project is built first when the user says so (or has said
+    // so for good, "Environment/Build/Build Before Debug"), an up-to-date one is built to show so.
+    bool buildBeforeDebugging(ProjectElement *project, const QString &configuration);
+    // Whether to go on: the project's "Target" processor matches the connected target's, or the user
+    // chose to download anyway ("Target/Enable Processor Check" off: no check).
+    bool checkTargetProcessor(ProjectElement *project, const QString &configuration);
+
+    // The project's "Load File Type"; detected from the file when that is "Detect" or empty, or
+    // without a project.
+    QString loadFileType(const Path &path, ProjectElement *project, const QString &configuration);
+    // The image of the file: the one opened last while file, type and modification time are the
+    // same. Each call places an image without addresses at the project's "Load Address" (else
+    // where the user says) and gives one without an entry point the project's "Start Address"
+    // (else 0). Never null; throws HException.
+    virtual LoadFileInterface *openLoadFile(const Path &path, const char *loadFileType, ProjectElement *project,
+                                            const QString &configuration);
+    // A new image of the file of that type, the caller's; throws HException.
+    virtual LoadFileInterface *createLoadFile(const Path &path, const char *loadFileType);
+    // Writes the image through the target's loader, which stays in place for the verify that
+    // follows on a target that can verify while "Target/Enable Load Verification" is on. False
+    // when that verify found differences. Throws HException.
+    virtual bool downloadLoadFile(TargetInterface *target, LoadFileInterface *image, const QString &name);
+    // Compares the target's memory with the image; on a difference offers to show both side by
     // side. True when they are equal.
-    virtual bool verifyTarget(TargetInterface *target, LoadFileInterface *loadFile, const QString &fileName,
-                              bool reportSuccess);
+    virtual bool verifyLoadFile(TargetInterface *target, LoadFileInterface *image, const QString &name,
+                                bool reportSuccess);
     // Reads the image's ranges back from the target and shows both dumps side by side.
     void compareVerifiedImage(TargetInterface *target, LoadFileInterface &image, const QString &output);
     // Whether the project's output is older than its sources (nothing is built to find out).
@@ -78,6 +92,7 @@ public:
     virtual QString buildResultInformation(ProjectElement *project, const QString &configuration);
     // The text for a built executable; none here.
     virtual QString executableInformation(const QString &executablePath);
+    void createActions() override;
     void saveSettings() override;
     QWidget *createTargetLog() override;
     // The main window's state display; the watch, memory, locals, globals and register windows lose
@@ -94,8 +109,14 @@ public slots:
     // The watch, memory, locals, globals and register windows evaluated again in the selected frame.
     void refreshDisplayWindows();
     void debugRestartClicked() override;
+    // The program's reports through the I/O server, heeded while debugging: an error stops it and
+    // is shown, a debug break stops it, its exit ends the session.
     void targetErrorOccurred(const char *message);
+    void targetDebugBreakOccurred();
     void targetExitOccurred(int code);
+    // An error line in the target log, shown as errors are; logTargetError brings the log up first.
+    void showTargetError(const QString &text);
+    void logTargetError(const QString &text);
     void debugTerminalOutputUpdated();
     void debugTerminalInputRequested();
     void connectionLost(const QString &message);
@@ -109,26 +130,29 @@ protected:
 
 private:
     std::uint32_t capabilityWord() const;
+    // The program's working directory and arguments from the project, its host files closed.
+    void prepareProgramRun(ProjectElement *project, const QString &configuration);
+    // Shows or focuses the debug terminal as "Environment/Show Debug Terminal" says.
+    void reactOnTerminal(bool input);
     // The watch and memory windows show the values of a stop.
     bool m_shownStopped = false;
     struct TargetAbilities abilities() const;
     void showTargetPane();
-    // The program image of the session: opened on start, kept while debugging.
-    std::unique_ptr<LoadFileInterface> m_program;
-    // The load file the targets window opened last, with its file and format.
-    std::unique_ptr<LoadFileInterface> m_loadFile;
-    QString m_loadFileName;
-    QByteArray m_loadFileFormat;
-    QString m_loadFileStamp;
+    // The image opened last and what it was opened from; the session keeps its own hold on the
+    // image it handed to the debugger, so that another file opened meanwhile does not take it away.
+    std::shared_ptr<LoadFileInterface> m_image;
+    FileStamp m_imageStamp;
+    std::shared_ptr<LoadFileInterface> m_program;
+    Path m_programPath;
     QPointer<TargetInterface> m_target;
+    QMetaObject::Connection m_selectionWatch;
     TargetIOServer *m_server = nullptr;
     TargetIOServerWindow *m_terminalWindow = nullptr;
     TargetConnectionWatch *m_watch = nullptr;
     std::uint32_t m_capabilities = 0;
     std::uint32_t m_entryPoint = 0;
     // The file last downloaded and its time then: an unchanged file need not go down again.
-    QString m_downloadedFile;
-    QDateTime m_downloadedTime;
+    FileStamp m_lastLoaded;
     std::unique_ptr<class KestrunDebuggerHost> m_debuggerHost;
     std::unique_ptr<class KestrunEditorHost> m_editorHost;
 };

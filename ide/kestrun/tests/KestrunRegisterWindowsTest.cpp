@@ -11,8 +11,6 @@
 #include "ide/windows/debug/ETBWindow.h"
 #include "ide/windows/debug/ETMWindow.h"
 #include "ide/windows/debug/ICEWindow.h"
-#include "ide/windows/debug/RegistersWindow.h"
-#include "target/ARMTargetInterface.h"
 #include "target/jtag/ARMDIDebugInterface.h"
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 #include "target/jtag/tests/ports/ModelTarget.h"
@@ -305,27 +303,6 @@ TEST_F(RegisterWindowsOnTheSimulatorTest, WhileStoppedRefreshingAndEditingChange
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; })) << "state " << w.runState();
     TargetInterface *sim = mainWindow().connectedTarget();
     ASSERT_NE(sim, nullptr);
-
-    // Registers 1 to 4, each brought up by its keys in this first session of the sample (whose session
-    // file names no groups), show the core registers of the stop without a group chosen first.
-    auto *core = dynamic_cast<ARMTargetInterface *>(sim);
-    ASSERT_NE(core, nullptr);
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    for (const int n : {1, 2, 3, 4}) {
-        SCOPED_TRACE(n);
-        auto *registers = namedWindow<RegistersWindow>(QStringLiteral("Register%1Window").arg(n).toLatin1().constData());
-        ASSERT_NE(registers, nullptr);
-        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
-        QTest::keyClick(&w, Qt::Key_R);
-        QTest::keyClick(&w, Qt::Key(Qt::Key_0 + n));
-        QApplication::processEvents();
-        ASSERT_TRUE(registers->isVisible());
-        QTreeWidgetItem *pc = registers->rowAt(QStringLiteral("Core/pc"));
-        ASSERT_NE(pc, nullptr);
-        EXPECT_TRUE(registers->rowAt(QStringLiteral("Core"))->isExpanded());
-        EXPECT_EQ(pc->text(1), QString::asprintf("0x%08x", unsigned(core->registers()->pc())));
-    }
 
     auto *ice = namedWindow<ICEWindow>("ICEWindow");
     auto *etm = namedWindow<ETMWindow>("ETMWindow");

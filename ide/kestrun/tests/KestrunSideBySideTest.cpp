@@ -307,7 +307,10 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     auto *registers = w.findChild<RegistersWindow *>();
     ASSERT_NE(registers, nullptr);
     w.showWindow(registers, true);
-    // A first run shows the core registers.
+    // A first run shows no group until the core registers are chosen from the "Groups" menu.
+    for (QAction *entry : registers->groupsMenu()->actions())
+        if (entry->text() == QLatin1String("Core"))
+            entry->trigger();
     QTreeWidgetItem *group = registers->rowAt(QStringLiteral("Core"));
     ASSERT_NE(group, nullptr);
     ASSERT_GE(group->childCount(), 16);

@@ -41,8 +41,6 @@ namespace {
 
 // The window's size limit before it asks: larger ranges are read only when the user says so.
 constexpr std::uint32_t quietSize = 4096;
-// The range an address typed without a size shows.
-constexpr std::uint32_t defaultSize = 256;
 
 struct RadixEntry
 {
@@ -474,10 +472,7 @@ void MemoryWindow::evaluate()
         return;
     }
     const std::uint32_t address = std::uint32_t(evaluateExpression(addressText()));
-    // An address alone shows the memory from it; the size edit stays empty, so that it goes on
-    // standing for the default.
-    const bool sizeGiven = !sizeText().trimmed().isEmpty() || addressText().trimmed().isEmpty();
-    const std::uint32_t size = sizeGiven ? std::uint32_t(evaluateExpression(sizeText())) : defaultSize;
+    const std::uint32_t size = std::uint32_t(evaluateExpression(sizeText()));
     if (!checkRange(address, size))
         return;
     m_start = address;

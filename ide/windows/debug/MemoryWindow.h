@@ -86,8 +86,7 @@ public:
 
     // Shows the range when the debugger can address it; the edits take the address and size.
     void showMemory(std::uint32_t address, std::uint32_t size);
-    // Puts the texts into the address and size edits and evaluates them; an address with an empty
-    // size shows 256 bytes from it.
+    // Puts the texts into the address and size edits and evaluates them.
     void showExpressions(const QString &address, const QString &size);
     void setExpressions(const QString &address, const QString &size) { showExpressions(address, size); }
     // The rows shown, one a line: the address in eight digits, the cells, then the ASCII text after

@@ -477,7 +477,4 @@ void RegistersWindow::load(QDomDocument &, QDomElement &element)
     const QDomElement e = element.firstChildElement(QStringLiteral("RegisterWindow"));
     for (const auto &[name, field] : registerWindowAttributes)
         this->*field = e.attribute(QString::fromLatin1(name));
-    // A session that kept no choice of groups (a new one, a sample's) shows the core registers.
-    if (e.isNull())
-        visibleGroups = openNodes = QString::fromLatin1(CoreGroup);
 }

@@ -24,16 +24,12 @@ class VeskPopupMenu;
 // cpu_registers.xml and of the project's memory map. Each register row holds its bit fields: a check
 // box for one bit, radio buttons for named values, a number otherwise. Register and plain field rows
 // show their value in the radix chosen per row; edits are written at once and read back. The session
-// keeps the visible groups, the open rows and the radix of every row not in hexadecimal; a window no
-// session has set shows the core registers.
+// keeps the visible groups, the open rows and the radix of every row not in hexadecimal.
 class RegistersWindow : public DisplayWindow, public SessionObject
 {
     Q_OBJECT
 
 public:
-    // The group of the description file that holds the core registers.
-    static constexpr const char *CoreGroup = "Core";
-
     explicit RegistersWindow(QWidget *parent = nullptr);
     ~RegistersWindow() override;
 
@@ -52,9 +48,8 @@ public:
     QTreeWidgetItem *rowAt(const QString &path) const;
 
     // Each a list of row paths (groups for visibleGroups) joined with ";", as the session stores it.
-    // Until a session chooses others the core registers are shown, open.
-    QString visibleGroups = QString::fromLatin1(CoreGroup);
-    QString openNodes = QString::fromLatin1(CoreGroup);
+    QString visibleGroups;
+    QString openNodes;
     QString binaryNodes;
     QString octalNodes;
     QString decimalNodes;

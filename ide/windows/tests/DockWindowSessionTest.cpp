@@ -130,7 +130,7 @@ TEST(DockWindowSessionTest, EachWindowWritesItsElementAndReadsItBack)
               r->visibleGroups = QStringLiteral("Core;CPSR");
               r->binaryNodes = QStringLiteral("CPSR");
           },
-          "<Key><RegisterWindow visibleGroups=\"Core;CPSR\" openNodes=\"Core\" binaryNodes=\"CPSR\" octalNodes=\"\" "
+          "<Key><RegisterWindow visibleGroups=\"Core;CPSR\" openNodes=\"\" binaryNodes=\"CPSR\" octalNodes=\"\" "
           "decimalNodes=\"\" unsignedNodes=\"\" asciiNodes=\"\"/></Key>"},
          sessionPart<RegistersWindow>},
         {{"memory", [] { return std::make_unique<MemoryWindow>(nullptr, 2); },

@@ -29,7 +29,6 @@
 #include <QScrollBar>
 #include <QContextMenuEvent>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -437,31 +436,6 @@ TEST(MemoryWindowRange, ShowMemoryFillsTheEditsAndBadRangesAsk)
     EXPECT_EQ(f.window->model()->rowCount(), 0);
 }
 
-// The user types an address and presses Enter without a size: 256 bytes from it. Nothing typed
-// shows nothing.
-TEST(MemoryWindowRange, AnAddressTypedWithoutASizeShowsTheMemoryFromIt)
-{
-    Fixture f;
-    f.main.show();
-    f.window->updateDisplay();
-    EXPECT_EQ(f.window->model()->rowCount(), 0);
-    const QList<MemoryWindowLineEdit *> edits = f.window->toolBar()->findChildren<MemoryWindowLineEdit *>();
-    ASSERT_EQ(edits.size(), 2);
-    edits[0]->setFocus();
-    QTest::keyClicks(edits[0], QStringLiteral("0x100"));
-    QTest::keyClick(edits[0], Qt::Key_Return);
-    EXPECT_EQ(f.window->startAddress(), 0x100u);
-    EXPECT_EQ(f.window->length(), 256u);
-    EXPECT_EQ(f.window->model()->rowCount(), 32);
-    EXPECT_EQ(f.cell(0, 0), QStringLiteral("0x00000100"));
-    EXPECT_EQ(f.cell(0, 1), QStringLiteral(" 03"));
-    EXPECT_EQ(f.window->sizeText(), QString());
-    // A size typed then is the range.
-    QTest::keyClicks(edits[1], QStringLiteral("16"));
-    QTest::keyClick(edits[1], Qt::Key_Return);
-    EXPECT_EQ(f.window->model()->rowCount(), 2);
-}
-
 TEST(MemoryWindowRange, OnlyTheRowsOnScreenAreReadAndAPageScrollsQuickly)
 {
     Fixture f;
@@ -618,7 +592,7 @@ TEST(MemoryWindowTransfer, ExportToBinaryEditorHandsTheShownRangeOver)
     ASSERT_EQ(editors.documents.size(), 1);
     EXPECT_EQ(editors.documents[0], QByteArray(reinterpret_cast<const char *>(f.target.memory.at(0x123, 300)), 300));
     // An empty range gives an empty document.
-    f.window->showExpressions(QStringLiteral("0x100"), QStringLiteral("0"));
+    f.window->showExpressions(QStringLiteral("0x100"), QString());
     exportAction->trigger();
     ASSERT_EQ(editors.documents.size(), 2);
     EXPECT_TRUE(editors.documents[1].isEmpty());

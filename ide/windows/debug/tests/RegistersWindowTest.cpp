@@ -148,32 +148,21 @@ TEST(RegistersWindow, OneReadPerShownRegisterPerStopAndNoneWhileHidden)
     Fixture f;
     EXPECT_FALSE(f.window->groupsButton()->isEnabled());
     f.start();
-    // A first run shows the core registers, open and checked in the menu; nothing is read at the
-    // start, the first stop reads them.
+    // A first run shows no group until one is chosen; nothing is read at the start.
     EXPECT_TRUE(f.window->groupsButton()->isEnabled());
-    EXPECT_EQ(f.window->list()->topLevelItemCount(), 1);
-    ASSERT_NE(f.row("Core"), nullptr);
-    EXPECT_TRUE(f.row("Core")->isExpanded());
+    EXPECT_EQ(f.window->list()->topLevelItemCount(), 0);
     EXPECT_EQ(f.window->totalReads(), 0);
     QStringList entries;
     for (QAction *a : f.window->groupsMenu()->actions())
         if (!a->isSeparator())
-            entries << a->text() + (a->isChecked() ? QStringLiteral(" (checked)") : QString());
-    EXPECT_EQ(entries, QStringList({"Control", "Core (checked)"}));
-    EXPECT_EQ(f.window->visibleGroups, QStringLiteral("Core"));
-    f.stop();
-    EXPECT_EQ(f.text("Core/pc"), QStringLiteral("0x80000100"));
-    EXPECT_EQ(f.window->reads, (std::map<std::uint32_t, int>{{0, 1}, {15, 1}}));
+            entries << a->text();
+    EXPECT_EQ(entries, QStringList({"Control", "Core"}));
 
-    // Unchosen and chosen again from the menu: the group row opens and its registers are read.
-    f.choose(QStringLiteral("Core"));
-    EXPECT_EQ(f.row("Core"), nullptr);
-    EXPECT_EQ(f.window->visibleGroups, QString());
-    f.window->reads.clear();
     f.choose(QStringLiteral("Core"));
     ASSERT_NE(f.row("Core"), nullptr);
     EXPECT_TRUE(f.row("Core")->isExpanded());
     EXPECT_EQ(f.window->visibleGroups, QStringLiteral("Core"));
+    EXPECT_EQ(f.text("Core/pc"), QStringLiteral("0x80000100"));
     EXPECT_EQ(f.window->reads, (std::map<std::uint32_t, int>{{0, 1}, {15, 1}}));
 
     // Each stop reads every shown register once; a write-only register never.
@@ -279,6 +268,7 @@ TEST(RegistersWindow, RadixesAndOpenRowsLastFromOneRunToTheNext)
     Fixture f;
     f.start();
     f.choose(QStringLiteral("Control"));
+    f.choose(QStringLiteral("Core"));
     f.row("Control/ctrl")->setExpanded(true);
     // The radix actions follow the selection; check and named-value rows have none.
     f.select("Control/ctrl/EN");
@@ -305,14 +295,14 @@ TEST(RegistersWindow, RadixesAndOpenRowsLastFromOneRunToTheNext)
     EXPECT_EQ(f.window->binaryNodes, QStringLiteral("Control/ctrl/DIV"));
     EXPECT_EQ(f.window->unsignedNodes, QStringLiteral("Core/pc"));
     EXPECT_EQ(f.window->asciiNodes, QString());
-    EXPECT_EQ(f.window->openNodes, QStringLiteral("Core;Control;Control/ctrl"));
+    EXPECT_EQ(f.window->openNodes, QStringLiteral("Control;Control/ctrl;Core"));
 
     // Through the session file into a new window.
     QDomDocument document;
     QDomElement parent = document.createElement(QStringLiteral("Key"));
     f.window->save(document, parent);
     const QDomElement e = parent.firstChildElement(QStringLiteral("RegisterWindow"));
-    EXPECT_EQ(e.attribute(QStringLiteral("visibleGroups")), QStringLiteral("Core;Control"));
+    EXPECT_EQ(e.attribute(QStringLiteral("visibleGroups")), QStringLiteral("Control;Core"));
     EXPECT_EQ(e.attribute(QStringLiteral("octalNodes")), QString());
     f.window->visibleGroups.clear();
     f.window->binaryNodes.clear();
@@ -331,28 +321,6 @@ TEST(RegistersWindow, RadixesAndOpenRowsLastFromOneRunToTheNext)
     f.stop();
     EXPECT_EQ(f.text("Control/ctrl/DIV"), QStringLiteral("0b1111"));
     EXPECT_TRUE(f.main.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-registers-window.png")));
-}
-
-// A session element that keeps no "RegisterWindow" (a new session, the sample's) shows the core
-// registers; one that kept an empty choice shows none.
-TEST(RegistersWindow, ASessionWithoutAChoiceOfGroupsShowsTheCoreRegisters)
-{
-    Fixture f;
-    QDomDocument document;
-    QDomElement parent = document.createElement(QStringLiteral("Register1"));
-    QDomElement kept = document.createElement(QStringLiteral("RegisterWindow"));
-    kept.setAttribute(QStringLiteral("visibleGroups"), QString());
-    parent.appendChild(kept);
-    f.window->load(document, parent);
-    f.start();
-    EXPECT_EQ(f.window->list()->topLevelItemCount(), 0);
-
-    QDomElement none = document.createElement(QStringLiteral("Register1"));
-    f.window->load(document, none);
-    f.start();
-    ASSERT_NE(f.row("Core"), nullptr);
-    EXPECT_TRUE(f.row("Core")->isExpanded());
-    EXPECT_EQ(f.row("Control"), nullptr);
 }
 
 // The entries of the menu a right click on the tree opens at that point; empty for none.
@@ -379,6 +347,7 @@ TEST(RegistersWindow, OnlyARowOpensTheRowMenuWithTheRadixesAndCommands)
 {
     Fixture f;
     f.start();
+    f.choose(QStringLiteral("Core"));
     QTreeWidget *tree = f.window->list();
     const QPoint below(10, tree->viewport()->height() - 5);
     ASSERT_EQ(tree->itemAt(below), nullptr);

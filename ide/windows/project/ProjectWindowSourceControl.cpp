@@ -72,6 +72,17 @@ QList<ProjectItem *> childItems(QTreeWidgetItem *row)
     return rows;
 }
 
+// Operations that hold rows' source-control states while they run (their provider calls, their
+// questions): the states are not asked again under them.
+int operationsRunning = 0;
+struct RunningOperation
+{
+    RunningOperation() { ++operationsRunning; }
+    ~RunningOperation() { --operationsRunning; }
+    RunningOperation(const RunningOperation &) = delete;
+    RunningOperation &operator=(const RunningOperation &) = delete;
+};
+
 bool isBranch(const ProjectItem *row) { return row->kind() == Solution || row->kind() == Project || row->kind() == Folder; }
 
 // A box whose buttons carry the texts given; the index pressed.
@@ -208,8 +219,10 @@ std::unique_ptr<SourceCodeControlConnection> ProjectWindow::makeSourceCodeContro
     };
     // Back in the IDE after working elsewhere (a commit from another working copy, a file changed
     // by a tool): the states are asked again.
+    // Not while a dialog is up or an operation runs: they hold the states they were shown.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isSourceCodeControlOpen())
+        if (state == Qt::ApplicationActive && isSourceCodeControlOpen() && !operationsRunning &&
+            !QApplication::activeModalWidget())
             refreshSourceCodeControlStatus();
     });
     return std::make_unique<SourceCodeControlConnection>(sourceCodeControlProvider, std::move(hooks));
@@ -540,6 +553,7 @@ bool ProjectWindow::executeSourceCodeControlOperation(int operation, ProjectItem
 {
     if (!row || !sourceCodeControlProvider || !isSourceCodeControlOpen())
         return false;
+    const RunningOperation running;
     const QString name = sourceCodeControlOperationName(operation);
     SourceCodeControlMultiDialog dialog(this, operation, inhibit != nullptr);
     m_lastAddedCheckItem = nullptr;
@@ -688,6 +702,7 @@ SourceCodeControlCompare::Hooks compareHooks(QWidget *window)
 
 void ProjectWindow::showDifferences()
 {
+    const RunningOperation running;
     ProjectItem *row = currentItem();
     if (!row || !sourceCodeControlProvider || row->sourceCodeControlState() != Controlled || !saveRowIfModified(row))
         return;
@@ -709,6 +724,7 @@ void ProjectWindow::showDifferences()
 
 void ProjectWindow::merge()
 {
+    const RunningOperation running;
     ProjectItem *row = currentItem();
     const QStringList command = commandSetting(EnvironmentSetting::SourceCodeControlMergeCommand);
     if (!row || !sourceCodeControlProvider || row->sourceCodeControlState() != Controlled || command.isEmpty() ||
@@ -800,6 +816,7 @@ void ProjectWindow::showSourceCodeControlExplorer()
 
 bool ProjectWindow::openSolutionFromSourceControl(QString &solutionPath)
 {
+    const RunningOperation running;
     if (!sourceCodeControlProvider || !m_sourceControl->login())
         return false;
     QStringList folder;

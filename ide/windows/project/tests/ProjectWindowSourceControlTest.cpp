@@ -896,6 +896,34 @@ TEST_F(SourceControlWindow, TheLoginOffersTheWorkingCopysRepositoryAndAnOutsideC
         EXPECT_EQ(statusOf("util.c"), "Controlled");
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
         EXPECT_EQ(statusOf("util.c"), "Old");
+
+        // the IDE active again while a check-in runs over a closed project: the files ticked, and
+        // only they, are checked in
+        const QByteArray solutionBefore = readBytes(wc + "/Sc.vzp");
+        writeBytes(wc + "/main.c", "int main(void) { return 3; }\n");
+        writeBytes(wc + "/Sc.vzp", solutionBefore + "<!-- not for the repository -->\n");
+        rowNamed(window.getTopProjectItem(), "App")->setExpanded(false);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        window.listView()->setCurrentItem(window.getTopProjectItem());
+        const QMetaObject::Connection activating = QObject::connect(&window, &ProjectWindow::progress, [] {
+            emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        });
+        answers.then([](QWidget *w) {
+            auto *dialog = as<SourceCodeControlMultiDialog>(w);
+            for (auto *item : dialog->items())
+                item->setOn(item->text(1) == "proj/main.c");
+            dialog->accept();
+        });
+        window.checkInToRecursive();
+        QObject::disconnect(activating);
+        EXPECT_TRUE(answers.done());
+        // the other working copy gets main.c's new text and the solution as it was
+        if (repository->subversion())
+            RUN_OK({repository->client, "update", "-q", other});
+        else
+            RUN_OK({repository->client, "-Q", "-d", repository->root, "update"}, other);
+        EXPECT_EQ(readBytes(other + "/main.c"), "int main(void) { return 3; }\n");
+        EXPECT_EQ(readBytes(other + "/Sc.vzp"), solutionBefore);
         window.closeSolution();
         sourceCodeControlProvider = nullptr;
         provider.reset();

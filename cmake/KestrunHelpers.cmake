@@ -171,6 +171,9 @@ function(kestrun_test_compile_options target)
   endif()
 endfunction()
 
+# The time limit of a test program, the same as scripts/test gives the tests without one of their own.
+set(KESTRUN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test program may run")
+
 # kestrun_add_test(name SOURCES ... LIBS ...): a GoogleTest executable run through ctest.
 function(kestrun_add_test name)
   if(NOT KESTRUN_TESTS)
@@ -201,10 +204,10 @@ function(kestrun_add_test name)
   endforeach()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # Caches the programs under test leave (tessick's no-op records among them) stay in the build
-  # folder instead of the user's.
+  # folder instead of the user's. A program that hangs ends after KESTRUN_TEST_TIMEOUT seconds.
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUN_STAGE_DIR=${KESTRUN_STAGE_DIR};XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache"
-    TIMEOUT 900 COST ${cost})
+    TIMEOUT ${KESTRUN_TEST_TIMEOUT} COST ${cost})
 endfunction()
 
 # kestrun_add_bench(name SOURCES ... LIBS ...): a Google Benchmark program, only with KESTRUN_BENCH.

@@ -3,7 +3,10 @@
 
 #include "UiTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include "editors/codeedit/tests/XvfbServer.h"
 #include "tools/testsupport/MissingTool.h"
@@ -145,8 +148,12 @@ TEST(ShippedConfigurationDesktopTest, AccessibilityTreeOfMenusAndToolBarsEqualsT
         KESTRUN_MISSING_TOOL() << "no Xvfb, session bus or accessibility bus";
     XvfbServer x(QStringLiteral("1280x1024x24"));
     ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    // The accessibility bus keeps its socket in folders of this run alone, which its processes name.
+    QTemporaryDir own;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), x.display);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), own.path());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), own.path());
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess run;
@@ -157,10 +164,21 @@ TEST(ShippedConfigurationDesktopTest, AccessibilityTreeOfMenusAndToolBarsEqualsT
                QStringLiteral("atspi"), QStringLiteral(KESTRUN_UI_VIEWER), shippedConfiguration(),
                QStringLiteral(KESTRUN_UI_SOURCE_DIR "/tests/standin-actions.txt")});
     // Each wait of the script is generous; together they stay within the test's own time limit.
-    ASSERT_TRUE(run.waitForFinished(540000));
+    ASSERT_TRUE(run.waitForFinished(280000));
     const QByteArray output = run.readAllStandardOutput();
     if (run.exitCode() == 77)
         KESTRUN_MISSING_TOOL() << "no accessibility tree: " << output.constData();
     EXPECT_EQ(run.exitCode(), 0) << output.constData() << run.readAllStandardError().constData();
     EXPECT_TRUE(output.startsWith("equal")) << output.constData();
+    // Nothing the run started outlives it: the accessibility bus's daemon and registry end with it.
+    QStringList left;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (!pid.front().isDigit() || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray words = cmdline.readAll().replace('\0', ' ');
+        if (words.contains(own.path().toUtf8()))
+            left << pid + QLatin1Char(' ') + QString::fromUtf8(words);
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }

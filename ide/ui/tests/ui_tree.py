@@ -9,6 +9,7 @@ Exit status 0: equal; 1: different (a diff is printed) or not shown; 77: no acce
 """
 import difflib
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -169,7 +170,8 @@ def render(bars, accessible):
 
 
 # How long one wait for the desktop may take: a loaded machine makes the comparison slower, not fail.
-DESKTOP_LIMIT = 150
+# The three waits together stay within the test program's time limit.
+DESKTOP_LIMIT = 75
 VIEWER_STARTS = 3
 
 
@@ -180,6 +182,21 @@ def bus_has(name):
                              '--method', 'org.freedesktop.DBus.NameHasOwner', name],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     return answer.returncode == 0 and 'true' in answer.stdout
+
+
+def stop_group(process):
+    """Ends the process and everything in its process group: the accessibility bus launcher leaves
+    its bus daemon (and the registry that daemon started) running when it is killed alone."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            break
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            pass
+    process.wait()
 
 
 def wait_until(condition, limit=DESKTOP_LIMIT):
@@ -200,7 +217,7 @@ def accessible_tree(viewer, config, expected):
         return None
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb')
     bus = subprocess.Popen(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'], env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     app = None
     try:
         if not wait_until(lambda: bus_has('org.a11y.Bus')):
@@ -276,8 +293,7 @@ def accessible_tree(viewer, config, expected):
         if app is not None:
             app.kill()
             app.wait()
-        bus.kill()
-        bus.wait()
+        stop_group(bus)
 
 
 def main():

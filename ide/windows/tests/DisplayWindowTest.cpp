@@ -104,7 +104,8 @@ void whenModal(std::function<bool()> action)
     timer->start();
 }
 
-// Types the file name into the "save-display" dialog and accepts it.
+// Types the file name into the "save-display" dialog's file-name box and accepts it, as a user
+// would (selectFile leaves a box that has the focus as it is), until the dialog has closed.
 void answerSaveDialog(const QString &fileName)
 {
     whenModal([fileName] {
@@ -112,9 +113,12 @@ void answerSaveDialog(const QString &fileName)
             auto *dialog = qobject_cast<QFileDialog *>(widget);
             if (dialog && dialog->isVisible() && dialog->objectName() == QLatin1String("save-display")) {
                 EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save Display As"));
-                dialog->selectFile(fileName);
+                auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!box)
+                    return false;
+                box->setText(fileName);
                 QMetaObject::invokeMethod(dialog, "accept");
-                return true;
+                return !dialog->isVisible();
             }
         }
         return false;

@@ -115,7 +115,7 @@ QByteArray proxySlotOf(const QAction *action)
 bool focusChainTakesKey(const QList<QAction *> &all, const QKeyEvent *event)
 {
     const bool backtab = event->key() == Qt::Key_Backtab;
-    const QKeySequence key(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier
+    const QKeySequence key(QKeyCombination((event->modifiers() & ~Qt::KeypadModifier)
                                                | (backtab ? Qt::ShiftModifier : Qt::NoModifier),
                                            backtab ? Qt::Key_Tab : Qt::Key(event->key())));
     for (QAction *action : all) {

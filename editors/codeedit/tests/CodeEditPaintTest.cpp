@@ -315,10 +315,12 @@ TEST(CodeEditPaint, StyleBitsDrawBoldItalicAndUnderline)
         const QImage img = drawnWith(style);
         const Ink ink = inkOf(img, word);
         SCOPED_TRACE(style);
-        if (style & 1)
+        if (style & 1) {
             EXPECT_GT(ink.total, plain.total + 8);
-        if (style & 2)  // the tops of the letters lean right of their feet
+        }
+        if (style & 2) { // the tops of the letters lean right of their feet
             EXPECT_GT(ink.left[top] - ink.left[foot], plain.left[top] - plain.left[foot]);
+        }
         int below = 0;
         for (int y = foot + 1; y < ink.count.size(); ++y)
             below = qMax(below, ink.count[y]);

@@ -1,4 +1,5 @@
 #include "editors/diff/Diff.h"
+#include "tools/testsupport/MissingTool.h"
 
 #include <QFile>
 #include <QProcess>
@@ -293,7 +294,7 @@ TEST(DiffTest, AgreesWithSystemDiff)
         }
     }
     if (busybox.isEmpty())
-        GTEST_SKIP() << "busybox is not installed: hunks not compared";
+        KESTRUN_MISSING_TOOL() << "busybox is not installed: hunks not compared";
 }
 
 } // namespace

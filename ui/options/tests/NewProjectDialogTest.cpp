@@ -445,8 +445,9 @@ TEST_F(NewProject, AWizardWithNothingToAskConfirmsOrTakesTheProjectAway)
         ASSERT_NE(projects.root(), nullptr);
         ProjectElement *project = projects.findProjectByName(projects.root(), QStringLiteral("Lib"));
         EXPECT_EQ(project != nullptr, finish);
-        if (project)
+        if (project) {
             EXPECT_EQ(projects.getProjectType(project), QStringLiteral("Library"));
+        }
         EXPECT_EQ(projects.getConfigurationNames(projects.root(), 4), QStringList{"Common"});
     }
 }

@@ -5,7 +5,6 @@
 
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
-#include "foundation/Process.h"
 #include "target/jtag/FTD2xxARMTargetInterface.h"
 #include "target/jtag/UsbDeviceEnumeration.h"
 #include "target/jtag/tests/ModelFtdiDriver.h"
@@ -22,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "../ChildRuns.h"
 
 #include <chrono>
 #include <cstdio>
@@ -136,11 +137,7 @@ Figures openocd(const QTemporaryDir &files)
                                  files.filePath(QStringLiteral("back%1.bin").arg(n)))
                             .arg(Piece);
         commands += QStringLiteral("shutdown");
-        QStringList out, err;
-        RunOptions options;
-        options.stdoutLines = &out;
-        options.stderrLines = &err;
-        runProcess({QStringLiteral("openocd"), QStringLiteral("-c"), commands}, options);
+        runProcess({"openocd", "-c", commands.toStdString()});
         server.stop();
         std::lock_guard<std::recursive_mutex> lock(chain.mutex());
         if (matched) {

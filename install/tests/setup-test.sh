@@ -121,14 +121,15 @@ for who in root user; do
       pass "root: the udev rule is in place" || fail "root: no udev rule"
     # The installed tool chain and tessick build the sample; the installed IDE comes up.
     cp -R "$prefix/samples/Hello" "$s/Hello"
-    if (cd "$s/Hello" && "${run[@]}" XDG_CONFIG_HOME="$s/ide-config" "$prefix/bin/tessick" Hello.vzp -config "ARM7TDMI Debug") >"$s/build.out" 2>&1 &&
+    if (cd "$s/Hello" && "${run[@]}" XDG_CONFIG_HOME="$s/ide-config" XDG_DATA_HOME="$s/ide-data" "$prefix/bin/tessick" Hello.vzp -config "ARM7TDMI Debug") >"$s/build.out" 2>&1 &&
       [ -s "$s/Hello/ARM7TDMI Debug/Hello.elf" ]; then
       pass "root: the installed tessick builds the sample"
     else
       fail "root: tessick: $(tail -20 "$s/build.out")"
     fi
-    # The IDE keeps its own settings apart: the installer's keys are what the removal is checked for.
-    (cd "$s/Hello" && exec "${run[@]}" XDG_CONFIG_HOME="$s/ide-config" KESTRUN_SPLASH_LOG="$s/splash.log" \
+    # The IDE keeps its own settings and data apart: what the installer wrote is what the removal is
+    # checked for.
+    (cd "$s/Hello" && exec "${run[@]}" XDG_CONFIG_HOME="$s/ide-config" XDG_DATA_HOME="$s/ide-data" KESTRUN_SPLASH_LOG="$s/splash.log" \
        "$prefix/bin/kestrun" "$s/Hello/Hello.vzp") \
       >"$s/ide.out" 2>&1 &
     ide=$!

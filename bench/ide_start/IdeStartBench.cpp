@@ -1,7 +1,8 @@
 // F5 on the built sample (Hello, "Cortex-M3 Debug") until the IDE shows the stop at main, beside
 // gdb-multiarch's file, load, break main and continue: on the simulator beside qemu-system-arm, and
 // through the generic FT2232 target over the modelled board (1 ms a USB round trip) beside openocd
-// over remote bit-bang on the same model, the sample linked to run from RAM. Each side's runs in turns
+// over remote bit-bang on the same model (its own ports off, so that runs beside it do not collide),
+// the sample linked to run from RAM. Each side's runs in turns
 // with the peer's (--pairs N, 9 by default), printed as medians with the pairs' ratios.
 #include "bench/IdeBench.h"
 #include "editors/codeedit/CodeEdit.h"
@@ -89,7 +90,7 @@ double gdbOpenocdMs(const QString &elf, const QString &folder)
     }
     const double ms = gdbToMainMs(
         elf,
-        QStringLiteral("| exec %1 -c \"gdb_port pipe\" -c \"log_output %2/openocd.log\" -c \"adapter driver "
+        QStringLiteral("| exec %1 -c \"gdb_port pipe\" -c \"tcl_port disabled\" -c \"telnet_port disabled\" -c \"log_output %2/openocd.log\" -c \"adapter driver "
                        "remote_bitbang\" -c \"remote_bitbang host 127.0.0.1\" -c \"remote_bitbang port %3\" -c "
                        "\"transport select jtag\" -c \"adapter speed 1000\" -c \"jtag newtap cm3 dap -irlen 4 "
                        "-expected-id 0x3ba00477\" -c \"dap create cm3.dapx -chain-position cm3.dap\" -c \"target "

@@ -144,7 +144,7 @@ Figures openocd(const QTemporaryDir &files)
         RemoteBitbangServer server(chain);
         if (!server.start())
             return 0.0;
-        QString commands = QStringLiteral("adapter driver remote_bitbang; remote_bitbang host 127.0.0.1; "
+        QString commands = QStringLiteral("gdb_port disabled; tcl_port disabled; telnet_port disabled; adapter driver remote_bitbang; remote_bitbang host 127.0.0.1; "
                                           "remote_bitbang port %1; transport select jtag; adapter speed 1000; "
                                           "jtag newtap arm7 cpu -irlen 4 -expected-id 0x3f0f0f0f; "
                                           "target create arm7.core arm7tdmi -chain-position arm7.cpu; init; halt; ")

@@ -626,40 +626,18 @@ int ftReadMemAP8(JTAGEngine *e, u32 a, unsigned n, u8 *v) { return fastTransfer(
 int ftReadMemAP16(JTAGEngine *e, u32 a, unsigned n, u16 *v) { return fastTransfer(e, a, n, v, ft(e)->generic.readMemAP16, 2048); }
 int ftReadMemAP32(JTAGEngine *e, u32 a, unsigned n, u32 *v) { return fastTransfer(e, a, n, v, ft(e)->generic.readMemAP32, 1024); }
 
-// Pipelined reads through the core (only with fast memory accesses).
-template <class T, class Generic>
-void pipelinedCoreRead(JTAGEngine *e, u32 address, unsigned count, T *items, Generic generic, unsigned chunk)
-{
-    if (count <= 1) {
-        generic(e, address, count, items);
-        return;
-    }
-    FT2232EngineData *d = ft(e);
-    FastAccessScope scope(d, d->responseCheck);
-    d->flush();
-    for (unsigned done = 0; done < count; done += chunk) {
-        const unsigned n = std::min(chunk, count - done);
-        runPipelined(d, [&] { generic(e, address + done * unsigned(sizeof(T)), n, items + done); });
-    }
-}
-
-void ftReadMemory8(JTAGEngine *e, u32 a, unsigned n, u8 *v) { pipelinedCoreRead(e, a, n, v, ft(e)->generic.readMemory8, 4096); }
-void ftReadMemory16(JTAGEngine *e, u32 a, unsigned n, u16 *v) { pipelinedCoreRead(e, a, n, v, ft(e)->generic.readMemory16, 2048); }
-void ftReadMemory32(JTAGEngine *e, u32 a, unsigned n, u32 *v) { pipelinedCoreRead(e, a, n, v, ft(e)->generic.readMemory32, 1024); }
-
-void ftReadMemoryBlock(JTAGEngine *e, u32 address, unsigned byteCount, u8 *bytes, int bigEndian)
+// A batch of the generic operations (one access through an ARM7/ARM9 core up to the debug status
+// after it): one write and one read on the link, unless a batch is under way already.
+void ftRunBatch(JTAGEngine *e, void (*fn)(void *), void *context)
 {
     FT2232EngineData *d = ft(e);
-    if (byteCount <= 1) {
-        d->generic.readMemoryBlock(e, address, byteCount, bytes, bigEndian);
+    if (d->pipelineMode != FT2232EngineData::Normal) {
+        fn(context);
         return;
     }
     FastAccessScope scope(d, d->responseCheck);
     d->flush();
-    for (unsigned done = 0; done < byteCount; done += 4096) {
-        const unsigned n = std::min(4096u, byteCount - done);
-        runPipelined(d, [&] { d->generic.readMemoryBlock(e, address + done, n, bytes + done, bigEndian); });
-    }
+    runPipelined(d, [&] { fn(context); });
 }
 
 // DHCSR read after each core register transfer of a fast batch: S_REGRDY (and S_HALT) in every one
@@ -732,9 +710,8 @@ void fillFT2232JTAGEngine(JTAGEngine *e, const JTAGConfig &config, const FT2232P
     fillScanBasedJTAGEngine(e);
     auto d = std::make_unique<FT2232EngineData>();
     d->pins = pins;
-    d->generic = {e->readMemory8,  e->readMemory16, e->readMemory32, e->readMemoryBlock,
-                  e->writeMemAP8,  e->readMemAP8,   e->writeMemAP16, e->readMemAP16,
-                  e->writeMemAP32, e->readMemAP32,  e->readCortexM3Registers, e->writeCortexM3Registers};
+    d->generic = {e->writeMemAP8,  e->readMemAP8,  e->writeMemAP16,          e->readMemAP16,
+                  e->writeMemAP32, e->readMemAP32, e->readCortexM3Registers, e->writeCortexM3Registers};
     e->open = ftOpen;
     e->close = ftClose;
     e->setMaximumFrequency = ftSetMaximumFrequency;
@@ -750,12 +727,7 @@ void fillFT2232JTAGEngine(JTAGEngine *e, const JTAGConfig &config, const FT2232P
     e->resetTAP = ftResetTAP;
     e->runTestIdle = ftRunTestIdle;
     e->shiftInOut = ftShiftInOut;
-    if (config.flags & JTAGFlagFastMemory) {
-        e->readMemory8 = ftReadMemory8;
-        e->readMemory16 = ftReadMemory16;
-        e->readMemory32 = ftReadMemory32;
-        e->readMemoryBlock = ftReadMemoryBlock;
-    }
+    e->runBatch = ftRunBatch;
     e->writeDPAP = ftWriteDPAP;
     e->readDPAP = ftReadDPAP;
     e->setMemAPCSW = ftSetMemAPCSW;

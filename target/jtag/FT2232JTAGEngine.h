@@ -51,10 +51,6 @@ struct FT2232EngineData : JTAGAdapterData
     // The generic entries the FT2232 forms wrap.
     struct Generic
     {
-        decltype(JTAGEngine::readMemory8) readMemory8;
-        decltype(JTAGEngine::readMemory16) readMemory16;
-        decltype(JTAGEngine::readMemory32) readMemory32;
-        decltype(JTAGEngine::readMemoryBlock) readMemoryBlock;
         decltype(JTAGEngine::writeMemAP8) writeMemAP8;
         decltype(JTAGEngine::readMemAP8) readMemAP8;
         decltype(JTAGEngine::writeMemAP16) writeMemAP16;
@@ -75,7 +71,8 @@ struct FT2232EngineData : JTAGAdapterData
 
 // Fills the engine with the FT2232 operations for the device (vendor, product, serial number; an
 // empty serial number takes channel A of the first such chip) and creates its link on channel 0.
-// With flags 0x8 in config the block reads are pipelined. Throws the link's messages.
+// Each access through an ARM7/ARM9 core, up to the debug status read after it, is one pipelined
+// batch (runBatch). Throws the link's messages.
 void fillFT2232JTAGEngine(JTAGEngine *engine, const QString &serialNumber, std::uint16_t vendor,
                           std::uint16_t product, const JTAGConfig &config, const FT2232PinLayout &pins);
 // The same fill over a link made elsewhere.

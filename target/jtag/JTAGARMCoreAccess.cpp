@@ -100,49 +100,92 @@ void switchMode(E e, u32 psr, u32 msr)
     idle(e);
 }
 
+// DBGACK and nMREQ: back in debug state, the memory access done.
+bool backInDebugState(u32 status)
+{
+    return (status & EmbeddedICE::DebugStateReturned) == EmbeddedICE::DebugStateReturned;
+}
+
 bool waitForDebugReentry(E e)
 {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        if ((e->readICE(e, EmbeddedICE::DebugStatus) & EmbeddedICE::DebugStateReturned)
-            == EmbeddedICE::DebugStateReturned)
+        if (backInDebugState(e->readICE(e, EmbeddedICE::DebugStatus)))
             return true;
         if (std::chrono::steady_clock::now() - start > armDebugReentryTimeout)
             return false;
     }
 }
 
-// After a system-speed access: back in debug state (unless fast accesses skip the check), chain 1
-// and INTEST again.
-void afterSystemSpeed(E e)
+// Runs step as one batch of the engine's.
+template <class Step> void inBatch(E e, Step &step)
 {
-    if (!(e->flags & JTAGFlagFastMemory) && !waitForDebugReentry(e))
+    if (!e->runBatch) {
+        step();
+        return;
+    }
+    e->runBatch(e, [](void *context) { (*static_cast<Step *>(context))(); }, &step);
+}
+
+// One system-speed access: chain 1 selected, what goes before it (the read-back of the previous
+// access, this one's registers), the access and the debug status, in one batch; then, should the
+// core not be back yet, the wait for it.
+template <class Before> void systemSpeedStep(E e, Before before, u32 instruction)
+{
+    u32 status = 0;
+    auto step = [&] {
+        selectChain1(e);
+        before();
+        e->executeSystemSpeed(e, instruction, 0);
+        status = e->readICE(e, EmbeddedICE::DebugStatus);
+    };
+    inBatch(e, step);
+    if (!backInDebugState(status) && !waitForDebugReentry(e))
         throw HException("Target not responding.");
-    selectChain1(e);
+}
+
+// The read-back after the last access (or chain 1 selected again after the last write).
+template <class After> void finalStep(E e, After after)
+{
+    auto step = [&] {
+        selectChain1(e);
+        after();
+    };
+    inBatch(e, step);
 }
 
 template <class T> void writeSingles(E e, u32 address, unsigned count, const T *elements, Access a)
 {
-    selectChain1(e);
     for (unsigned i = 0; i < count; ++i) {
-        e->writeCoreRegister(e, 0, address);
-        e->writeCoreRegister(e, 1, elements[i]);
-        e->executeSystemSpeed(e, a.store, 0);
-        afterSystemSpeed(e);
+        systemSpeedStep(
+            e,
+            [&] {
+                e->writeCoreRegister(e, 0, address);
+                e->writeCoreRegister(e, 1, elements[i]);
+            },
+            a.store);
         address += sizeof(T);
     }
+    finalStep(e, [] {});
 }
 
 template <class T> void readSingles(E e, u32 address, unsigned count, T *elements, Access a)
 {
-    selectChain1(e);
     for (unsigned i = 0; i < count; ++i) {
-        e->writeCoreRegister(e, 0, address);
-        e->executeSystemSpeed(e, a.load, 0);
-        afterSystemSpeed(e);
-        elements[i] = T(e->readCoreRegister(e, 0));
+        systemSpeedStep(
+            e,
+            [&] {
+                if (i > 0)
+                    elements[i - 1] = T(e->readCoreRegister(e, 0));
+                e->writeCoreRegister(e, 0, address);
+            },
+            a.load);
         address += sizeof(T);
     }
+    if (count > 0)
+        finalStep(e, [&] { elements[count - 1] = T(e->readCoreRegister(e, 0)); });
+    else
+        selectChain1(e);
 }
 
 u32 wordFrom(const std::uint8_t *p, bool bigEndian)
@@ -304,39 +347,63 @@ constexpr unsigned blockWords = 14;
 void writeMemoryBlock(E e, u32 address, unsigned byteCount, const std::uint8_t *bytes, int bigEndian)
 {
     unsigned words = byteCount / 4;
-    selectChain1(e);
-    e->writeCoreRegister(e, 0, address);
+    bool first = true;
     u32 buffer[blockWords];
     while (words > 0) {
         const unsigned n = std::min(words, blockWords);
         const u32 list = (1u << (n + 1)) - 2;
         for (unsigned i = 0; i < n; ++i)
             buffer[i] = wordFrom(bytes + 4 * i, bigEndian != 0);
-        e->loadMultiple(e, 0, list, n, buffer);
-        e->executeSystemSpeed(e, STMIA_wb(list), 0);
-        afterSystemSpeed(e);
+        systemSpeedStep(
+            e,
+            [&] {
+                if (first)
+                    e->writeCoreRegister(e, 0, address);
+                e->loadMultiple(e, 0, list, n, buffer);
+            },
+            STMIA_wb(list));
+        first = false;
         bytes += 4 * n;
         words -= n;
     }
+    finalStep(e, [] {});
 }
 
 void readMemoryBlock(E e, u32 address, unsigned byteCount, std::uint8_t *bytes, int bigEndian)
 {
     unsigned words = byteCount / 4;
-    selectChain1(e);
-    e->writeCoreRegister(e, 0, address);
     u32 buffer[blockWords];
+    // The words of the previous access, read back in the step of the next.
+    unsigned pending = 0;
+    std::uint8_t *pendingBytes = bytes;
+    auto readBack = [&] {
+        if (!pending)
+            return;
+        e->storeMultiple(e, 0, (1u << (pending + 1)) - 2, pending, buffer);
+        for (unsigned i = 0; i < pending; ++i)
+            wordTo(pendingBytes + 4 * i, buffer[i], bigEndian != 0);
+    };
+    bool first = true;
     while (words > 0) {
         const unsigned n = std::min(words, blockWords);
-        const u32 list = (1u << (n + 1)) - 2;
-        e->executeSystemSpeed(e, LDMIA_wb(list), 0);
-        afterSystemSpeed(e);
-        e->storeMultiple(e, 0, list, n, buffer);
-        for (unsigned i = 0; i < n; ++i)
-            wordTo(bytes + 4 * i, buffer[i], bigEndian != 0);
+        systemSpeedStep(
+            e,
+            [&] {
+                readBack();
+                if (first)
+                    e->writeCoreRegister(e, 0, address);
+            },
+            LDMIA_wb((1u << (n + 1)) - 2));
+        first = false;
+        pendingBytes = bytes;
+        pending = n;
         bytes += 4 * n;
         words -= n;
     }
+    if (pending)
+        finalStep(e, readBack);
+    else
+        selectChain1(e);
 }
 
 int verifyMemoryBlock(E e, u32 address, unsigned byteCount, const std::uint8_t *expected, int bigEndian)
@@ -356,6 +423,11 @@ int verifyMemoryBlock(E e, u32 address, unsigned byteCount, const std::uint8_t *
 }
 
 } // namespace armcore_entries
+
+bool waitForARMDebugReentry(JTAGEngine *e)
+{
+    return waitForDebugReentry(e);
+}
 
 void fillJTAGARMCoreDefaults(JTAGEngine *e)
 {

@@ -63,6 +63,7 @@ JTAGConfig JTAGEngine::config() const
 void initJTAGEngine(JTAGEngine *engine)
 {
     engine->lastError = nullptr;
+    engine->runBatch = nullptr;
     fillJTAGEngineDefaults(engine);
 }
 

@@ -65,6 +65,10 @@ struct JTAGEngine
     u32 postDR = 0;
     u32 preDR = 0;
     std::unique_ptr<JTAGAdapterData> adapter;
+    // Runs fn (context) as one batch of the adapter's, whose reads may be answered only at its end
+    // (null: fn runs as it is). fn issues the same operations however its reads are answered, and
+    // nothing of it may depend on an answer before the batch ends.
+    void (*runBatch)(JTAGEngine *, void (*fn)(void *), void *context) = nullptr;
 
     JTAGEngine();
     JTAGEngine(const JTAGEngine &) = delete;

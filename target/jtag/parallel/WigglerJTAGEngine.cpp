@@ -203,13 +203,13 @@ template <class Operation> void pipelined(JTAGEngine *e, Operation operation, bo
 }
 
 // The memory entries through the core: their requests depend on no answer but the debug status
-// after each system-speed access (none with fast accesses).
+// after each system-speed access, which a speculating link can guess (and check before it goes on).
+// Otherwise each access, up to that status, is a batch of its own (runBatch).
 template <class Operation> void coreMemoryAccess(JTAGEngine *e, Operation operation)
 {
     WigglerEngineData *d = data(e);
-    const bool speculates = d && d->link && d->link->speculates();
-    if (speculates || (e->flags & JTAGFlagFastMemory))
-        pipelined(e, operation, speculates);
+    if (d && d->link && d->link->speculates())
+        pipelined(e, operation, true);
     else
         operation();
 }
@@ -462,6 +462,7 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
     d->recorded.reserve(4096);
     d->answers.reserve(16384);
     e->adapter = std::move(owned);
+    e->runBatch = [](JTAGEngine *e, void (*fn)(void *), void *context) { pipelined(e, [&] { fn(context); }); };
     e->open = wigglerOpen;
     e->close = wigglerClose;
     e->configure = wigglerConfigure;

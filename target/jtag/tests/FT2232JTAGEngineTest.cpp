@@ -348,22 +348,32 @@ TEST(FT2232Pipeline, EachEngineKeepsItsOwnSwitchAndCSWCache)
     EXPECT_EQ(b.data()->cswCache, 0u);
 }
 
-TEST(FT2232Pipeline, FastCoreBlockReadsArePipelinedOnlyWithTheFlag)
+TEST(FT2232Pipeline, ABatchOfTheGenericOperationsTakesOneWriteAndOneRead)
 {
-    auto blockRead = [](JTAGEngine *e, std::uint32_t, unsigned byteCount, std::uint8_t *bytes, int) {
-        std::uint8_t out[5];
-        for (unsigned i = 0; i < byteCount / 4; ++i) {
-            e->shiftInOut(e, 33, 1, nullptr, out, 0);
-            std::memcpy(bytes + i * 4, out, 4);
+    // a step of an access through an ARM7 core: data bus reads, then the debug status
+    struct Step
+    {
+        JTAGEngine *e;
+        std::uint32_t words[4] = {};
+        static void run(void *context)
+        {
+            Step &s = *static_cast<Step *>(context);
+            for (std::uint32_t &w : s.words)
+                w = s.e->readDR32(s.e);
+            // a batch inside a batch is part of it
+            s.e->runBatch(s.e, [](void *c) { static_cast<Step *>(c)->e->readDR32(static_cast<Step *>(c)->e); }, context);
         }
     };
-    OpenEngine fast(0x108);
-    fast.data()->generic.readMemoryBlock = blockRead;
-    std::vector<std::uint8_t> bytes(8192);
-    fast.engine.readMemoryBlock(&fast.engine, 0, 8192, bytes.data(), 0);
-    EXPECT_EQ(fast.link.reads, 2);
-    OpenEngine slow(0x100);
-    EXPECT_NE(slow.engine.readMemoryBlock, fast.engine.readMemoryBlock) << "the scan-based default stays";
+    for (std::uint32_t flags : {0x100u, 0x108u}) {
+        OpenEngine o(flags);
+        o.link.answer = [](std::uint8_t *b, int n) { std::memset(b, 0x5A, size_t(n)); };
+        Step step{&o.engine};
+        o.engine.runBatch(&o.engine, Step::run, &step);
+        EXPECT_EQ(o.link.writes, 1);
+        EXPECT_EQ(o.link.reads, 1);
+        EXPECT_NE(step.words[3], 0u) << "the answers are the second pass's";
+        EXPECT_EQ(o.data()->pipelineMode, FT2232EngineData::Normal);
+    }
 }
 
 TEST(FT2232Lines, IndicatorsGoOffAtClose)

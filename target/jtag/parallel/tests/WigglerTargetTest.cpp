@@ -114,7 +114,8 @@ TEST_P(WigglerTarget, Arm7BehindPaddingStopsAndMovesMemoryOfEveryWidth)
     target->writeUint16s(arm7Ram + 0x402, 3, halves);
     EXPECT_EQ(boardBytes(m, arm7Ram + 0x402, 6), (std::vector<std::uint8_t>{0x22, 0x11, 0x44, 0x33, 0x66, 0x55}));
 
-    // Without the wait for the core after each load, a whole block's answers are waited for at once.
+    // Fast accesses too wait for the core after each load (14 words), and for nothing before it:
+    // one wait per system-speed access, not one per request.
     target->setFastMemoryAccessesEnabled(true);
     std::vector<std::uint8_t> block(4000), back(block.size());
     for (std::size_t i = 0; i < block.size(); ++i)
@@ -126,7 +127,7 @@ TEST_P(WigglerTarget, Arm7BehindPaddingStopsAndMovesMemoryOfEveryWidth)
     EXPECT_EQ(back, block);
     // One at a time, every other request or so would be waited for.
     EXPECT_GT(d->requests - requests, 1000u);
-    EXPECT_LE(d->waits - waits, (d->requests - requests) / 50);
+    EXPECT_LE(d->waits - waits, 4000u / 56 + 1 + 24);
     target->disconnect();
     EXPECT_TRUE(target->portAddress().isEmpty());
     EXPECT_FALSE(rig->ports.claimed());

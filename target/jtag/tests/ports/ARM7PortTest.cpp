@@ -107,17 +107,22 @@ TEST_P(ARM7Port, TheRegisterWalkFromEachModeKeepsEveryBank)
     }
 }
 
-// The board sets no reset script, so the core goes on running through the reset: a reset asked to
-// stop halts it, and a start somewhere else (as a loader's) then runs from there.
+// The board sets no reset script, so the port resets the core itself: nSRST pulsed with a
+// breakpoint on the fetch at 0 stops it at its reset vector, and a start somewhere else (as a
+// loader's) then runs from there.
 TEST_P(ARM7Port, AStoppedResetHaltsTheCoreAndAStartElsewhereRunsFromThere)
 {
     regs().setPc(0x104);
     target->go();
     run();
+    const unsigned pulses = chain->srstAssertions;
     target->reset(true, true);
+    EXPECT_EQ(chain->srstAssertions, pulses + 1);
     EXPECT_TRUE(arm->inDebugState());
     EXPECT_TRUE(port().isHalted());
     EXPECT_EQ(target->targetState(), TargetInterface::Stopped);
+    EXPECT_EQ(arm->entryAddress(), 0u) << "stopped at the reset vector";
+    EXPECT_EQ(arm->entryRegisters().registerValue(ARMRegisterNumber::CPSR) & 0x1F, 0x13u) << "in Supervisor mode";
     const unsigned entries = arm->debugEntries;
     regs().setThumb(true);
     target->goFrom(0x200);
@@ -243,6 +248,33 @@ TEST_P(ARM7Port, ACoreThatDoesNotComeBackFromASystemSpeedAccessFailsTheAccess)
     EXPECT_EQ(failureOf([&] { target->writeBlock(sram, 8, block); }), "Target not responding.");
 }
 
+TEST_P(ARM7Port, ASystemSpeedAccessTheCoreComesBackFromLateIsWaitedForAndNothingIsLost)
+{
+    // each access keeps the core away for longer than the scans that follow one
+    arm->lateReturns = 100000;
+    arm->lateReturnClocks = 300;
+    std::vector<std::uint8_t> bytes(1500);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 7 + 1);
+    EXPECT_EQ(failureOf([&] { target->writeBlock(sram + 0x801, std::uint32_t(bytes.size()), bytes.data()); }), "(no error)");
+    EXPECT_EQ(boardBytes(sram + 0x801, std::uint32_t(bytes.size())), bytes);
+    std::vector<std::uint8_t> back(bytes.size());
+    EXPECT_EQ(failureOf([&] { target->readBlock(sram + 0x801, std::uint32_t(back.size()), back.data()); }), "(no error)");
+    EXPECT_EQ(back, bytes);
+    const std::uint16_t halves[3] = {0x1122, 0x3344, 0x5566};
+    target->writeUint16s(sram + 0x402, 3, halves);
+    std::uint16_t h[3] = {};
+    target->readUint16s(sram + 0x402, 3, h);
+    EXPECT_EQ(std::memcmp(h, halves, sizeof h), 0);
+    EXPECT_TRUE(arm->inDebugState());
+    // the core's registers are as they were after all of it
+    arm->lateReturns = 0;
+    regs().setPc(0x104);
+    regs().setRegisterValue(0, 5);
+    port().singleStep();
+    EXPECT_EQ(regs().registerValue(0), 6u);
+}
+
 TEST_P(ARM7Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
 {
     target->go();
@@ -335,9 +367,10 @@ TEST_P(ARM7Port, TheJTAGScriptMethodsReachPortAndChain)
     EXPECT_FALSE(run("TargetInterface.unpackScanChain(8000, 8200);\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ARM7Port, ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),
+INSTANTIATE_TEST_SUITE_P(Engines, ARM7Port,
+                         ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel, ModelTarget::FT2232Fast),
                          [](const ::testing::TestParamInfo<ModelTarget::Backend> &info) {
-                             return info.param == ModelTarget::FT2232 ? "FT2232" : "BitLevel";
+                             return std::string(backendName(info.param));
                          });
 
 } // namespace

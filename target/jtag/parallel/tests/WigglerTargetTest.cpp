@@ -266,6 +266,8 @@ TEST(WigglerCoreMemory, PostedPastTheDebugStatusThePinsMoveAsOneRequestAtATime)
     auto run = [&](Road &r, const Operation &o) {
         Outcome out;
         JTAGEngine &e = r.target->engine();
+        // What was posted before (the connection's last requests) runs before the log starts.
+        wigglerEngineData(&e)->link->flush();
         const std::uint64_t waits = wigglerEngineData(&e)->waits;
         r.rig.port.logAccesses(&out.pins);
         try {
@@ -302,7 +304,13 @@ TEST(WigglerCoreMemory, PostedPastTheDebugStatusThePinsMoveAsOneRequestAtATime)
             EXPECT_EQ(got.read, reference.read);
             EXPECT_EQ(got.memory, reference.memory);
             EXPECT_FALSE(got.pins.empty());
-            EXPECT_TRUE(got.pins == reference.pins);
+            EXPECT_TRUE(got.pins == reference.pins) << [&] {
+                std::size_t i = 0;
+                while (i < got.pins.size() && i < reference.pins.size() && got.pins[i] == reference.pins[i])
+                    ++i;
+                return testing::Message() << "first difference at " << i << " of " << got.pins.size() << "/"
+                                          << reference.pins.size();
+            }();
             // A guess that held costs one wait for the whole access; one that failed costs more.
             if (late)
                 EXPECT_GT(got.waits, 1u);

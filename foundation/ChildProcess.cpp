@@ -75,7 +75,11 @@ void ChildProcess::setEnvironment(const QStringList &entries) { m_environment = 
 void ChildProcess::setInput(Input input) { m_input = input; }
 void ChildProcess::setStdoutHandler(LineHandler handler) { m_stdout.setHandler(std::move(handler)); }
 void ChildProcess::setStderrHandler(LineHandler handler) { m_stderr.setHandler(std::move(handler)); }
+void ChildProcess::setStdoutBytesHandler(BytesHandler handler) { m_stdoutBytes = std::move(handler); }
+void ChildProcess::setStderrBytesHandler(BytesHandler handler) { m_stderrBytes = std::move(handler); }
+void ChildProcess::setStandardOutputFile(const QString &fileName) { m_outputFile = fileName; }
 void ChildProcess::setForwardOutput(bool forward) { m_forward = forward; }
+void ChildProcess::setTimeout(int ms) { m_timeoutMs = ms; }
 
 void ChildProcess::prepare()
 {
@@ -110,6 +114,8 @@ void ChildProcess::prepare()
         m_process->setStandardInputFile(QProcess::nullDevice());
     if (m_forward)
         m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!m_outputFile.isEmpty())
+        m_process->setStandardOutputFile(m_outputFile);
 
     connect(m_process.get(), &QProcess::readyReadStandardOutput, this, &ChildProcess::drainStdout);
     connect(m_process.get(), &QProcess::readyReadStandardError, this, &ChildProcess::drainStderr);
@@ -139,10 +145,19 @@ ProcessResult ChildProcess::run(const std::function<void()> &whileWaiting, int p
     if (!start())
         return m_result;
     const int poll = pollMs > 0 ? pollMs : 20;
+    QElapsedTimer clock;
+    clock.start();
     while (m_process && m_process->state() != QProcess::NotRunning) {
         // The wait drains both pipes, so a child with much output never blocks on a full pipe.
-        if (m_process->waitForFinished(poll))
+        const int wait = m_timeoutMs < 0 ? poll : int(qBound(qint64(1), m_timeoutMs - clock.elapsed(), qint64(poll)));
+        if (m_process->waitForFinished(wait))
             break;
+        if (m_timeoutMs >= 0 && clock.elapsed() >= m_timeoutMs) {
+            m_result.timedOut = true;
+            m_process->kill();
+            m_process->waitForFinished(-1);
+            break;
+        }
         if (whileWaiting)
             whileWaiting();
     }
@@ -241,6 +256,8 @@ void ChildProcess::drainStdout()
         return;
     const QByteArray bytes = m_process->readAllStandardOutput();
     m_received += quint64(bytes.size());
+    if (m_stdoutBytes && !bytes.isEmpty())
+        m_stdoutBytes(bytes);
     m_stdout.feed(bytes);
 }
 
@@ -250,6 +267,8 @@ void ChildProcess::drainStderr()
         return;
     const QByteArray bytes = m_process->readAllStandardError();
     m_received += quint64(bytes.size());
+    if (m_stderrBytes && !bytes.isEmpty())
+        m_stderrBytes(bytes);
     m_stderr.feed(bytes);
 }
 
@@ -272,7 +291,9 @@ void ChildProcess::onFinished()
     m_stdout.finish();
     if (m_process->exitStatus() == QProcess::CrashExit) {
         m_result.crashed = true;
-        m_result.errorText = m_result.cancelled ? QStringLiteral("cancelled") : m_process->errorString();
+        m_result.errorText = m_result.timedOut    ? QStringLiteral("timed out")
+                             : m_result.cancelled ? QStringLiteral("cancelled")
+                                                  : m_process->errorString();
     } else {
         m_result.exitCode = m_process->exitCode();
     }

@@ -35,6 +35,7 @@ struct ProcessResult
     bool started = false;
     bool crashed = false;   // ended by a signal, killed included
     bool cancelled = false; // cancel() ended it
+    bool timedOut = false;  // killed when the time-out of run() passed
     int exitCode = -1;      // valid when started and not crashed
     QString errorText;      // why it did not start, or how it ended abnormally; empty otherwise
     bool succeeded() const { return started && !crashed && !cancelled && exitCode == 0; }
@@ -50,6 +51,7 @@ class ChildProcess : public QObject
 
 public:
     using LineHandler = LineSplitter::LineHandler;
+    using BytesHandler = std::function<void(const QByteArray &bytes)>;
     // Where the child's standard input comes from.
     enum class Input { Piped, Inherited, Closed };
 
@@ -68,8 +70,17 @@ public:
     // read and dropped, unless output is forwarded.
     void setStdoutHandler(LineHandler handler);
     void setStderrHandler(LineHandler handler);
+    // The bytes of a channel as they arrive, beside its line callback (for callers that parse
+    // the bytes themselves).
+    void setStdoutBytesHandler(BytesHandler handler);
+    void setStderrBytesHandler(BytesHandler handler);
+    // The child's standard output goes into this file (no callbacks); empty: a pipe.
+    void setStandardOutputFile(const QString &fileName);
     // The child writes straight to the caller's standard output and error (no callbacks).
     void setForwardOutput(bool forward);
+    // run() kills a child that has not ended after ms milliseconds (result says timedOut);
+    // ms < 0: no limit.
+    void setTimeout(int ms);
 
     // Starts the child and waits for its end. whileWaiting runs about every pollMs milliseconds
     // while the child runs (for instance to keep a window alive); it may call cancel().
@@ -118,6 +129,10 @@ private:
     QStringList m_environment;
     Input m_input = Input::Piped;
     bool m_forward = false;
+    QString m_outputFile;
+    int m_timeoutMs = -1;
+    BytesHandler m_stdoutBytes;
+    BytesHandler m_stderrBytes;
     LineSplitter m_stdout;
     LineSplitter m_stderr;
     ProcessResult m_result;

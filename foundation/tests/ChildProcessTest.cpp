@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -95,6 +96,50 @@ TEST(ChildProcess, CancelFromTheWaitingCallbackEndsTheRunAtOnce)
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(r.succeeded());
+}
+
+TEST(ChildProcess, TimeOutKillsAChildThatRunsTooLong)
+{
+    ChildProcess p;
+    p.setCommand({"sleep", "30"});
+    p.setTimeout(200);
+    QElapsedTimer clock;
+    clock.start();
+    const ProcessResult r = p.run();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.errorText, QStringLiteral("timed out"));
+    EXPECT_FALSE(r.succeeded());
+
+    p.setCommand({"sh", "-c", "exit 3"});
+    const ProcessResult quick = p.run();
+    EXPECT_FALSE(quick.timedOut);
+    EXPECT_EQ(quick.exitCode, 3);
+}
+
+TEST(ChildProcess, RawBytesOfEachChannelAndOutputIntoAFile)
+{
+    ChildProcess p;
+    p.setCommand({"sh", "-c", "printf 'a\\rb\\n\\300' ; printf 'e\\r' >&2"});
+    QByteArray out, err;
+    p.setStdoutBytesHandler([&](const QByteArray &b) { out += b; });
+    p.setStderrBytesHandler([&](const QByteArray &b) { err += b; });
+    ASSERT_TRUE(p.run().succeeded());
+    EXPECT_EQ(out, QByteArray("a\rb\n\300"));
+    EXPECT_EQ(err, QByteArray("e\r"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("out");
+    p.setStandardOutputFile(file);
+    QStringList lines;
+    p.setStdoutHandler([&](const QString &line) { lines << line; });
+    out.clear();
+    ASSERT_TRUE(p.run().succeeded());
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(out.isEmpty());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("a\rb\n\300"));
 }
 
 TEST(ChildProcess, LongRunningServerIsWrittenToReadAndStopped)

@@ -4,6 +4,7 @@
 #include "install/engine/InstallFileItems.h"
 #include "install/engine/InstallMacros.h"
 
+#include "foundation/ChildProcess.h"
 #include "foundation/FileUtil.h"
 
 #include <QDir>
@@ -33,20 +34,24 @@ QString inDoubleQuotes(const QString &text)
 bool runTool(const QString &program, const QStringList &arguments, QString *output = nullptr,
              QString *error = nullptr)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000)) {
+    ChildProcess process;
+    process.setCommand(QStringList(program) + arguments);
+    process.setInput(ChildProcess::Input::Closed);
+    process.setTimeout(60000);
+    QByteArray out, err;
+    process.setStdoutBytesHandler([&](const QByteArray &bytes) { out += bytes; });
+    process.setStderrBytesHandler([&](const QByteArray &bytes) { err += bytes; });
+    const ProcessResult result = process.run();
+    if (!result.started) {
         if (error)
             *error = program + QStringLiteral(" did not start");
         return false;
     }
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
     if (output)
-        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        *output = QString::fromLocal8Bit(out).trimmed();
     if (error)
-        *error = QString::fromLocal8Bit(process.readAllStandardError()).simplified();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        *error = QString::fromLocal8Bit(err).simplified();
+    return result.succeeded();
 }
 
 QString configFolder()

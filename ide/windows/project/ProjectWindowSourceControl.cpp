@@ -17,6 +17,7 @@
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
+#include "foundation/ChildProcess.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
@@ -36,7 +37,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -110,14 +110,11 @@ int askWithButtons(QWidget *parent, const QString &caption, const QString &text,
 // Runs a tool without a shell and waits for its end; false when it could not be started.
 bool runTool(const QStringList &command)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(command.first(), command.mid(1));
-    if (!process.waitForStarted(-1))
-        return false;
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    return true;
+    ChildProcess process;
+    process.setCommand(command);
+    process.setForwardOutput(true);
+    process.setInput(ChildProcess::Input::Closed);
+    return process.run().started;
 }
 
 // The property pane's source-control values: one set of classes for the process.

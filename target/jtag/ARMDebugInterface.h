@@ -50,7 +50,7 @@ public:
     // board) reset as the port has a way to, and stopped at its reset vector. Nothing by default.
     virtual void resetWithoutScript() {}
     // nSRST held and waited after by that reset, in milliseconds.
-    static constexpr std::uint32_t defaultResetDelay = 100;
+    static constexpr std::uint32_t defaultResetDelay = 10;
     virtual void go() = 0;
     virtual void singleStep() = 0;
     virtual void stop() = 0;

@@ -8,7 +8,10 @@
 // the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI and the Cortex-M3.
 // KESTRUN_FTDI_MODEL_ALSO="<vendor>:<product>" (hexadecimal) attaches a second FT2232 with those
 // identifiers and the serial number FTMODEL2A, whose channel A reaches the same board (one adapter
-// kind after another).
+// kind after another). nTRST and nSRST are low-active pins 0x0100 and 0x0200, or the masks
+// KESTRUN_FTDI_MODEL_PINS="<nTRST>:<nSRST>" (hexadecimal) gives. Slower parts: the Cortex-M3's
+// MEM-AP busy for KESTRUN_FTDI_MODEL_AP_CLOCKS TCK cycles a transaction, the ARM7TDMI back from
+// each system-speed access only after KESTRUN_FTDI_MODEL_LATE_RETURN TCK cycles.
 #include "target/jtag/tests/ModelFtdiDriver.h"
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 #include "target/jtag/tests/model/BoardLibrary.h"
@@ -54,6 +57,10 @@ struct ModelledAdapter
             Arm7TdmiTapModel &arm7 = chain.add(std::make_unique<Arm7TdmiTapModel>(board->memory()));
             if (qEnvironmentVariableIsSet("JTAGMODEL_TRACE"))
                 arm7.trace = [](const char *line) { std::fprintf(stderr, "%s\n", line); };
+            if (const unsigned late = unsigned(qEnvironmentVariableIntValue("KESTRUN_FTDI_MODEL_LATE_RETURN"))) {
+                arm7.lateReturns = ~0u;
+                arm7.lateReturnClocks = late;
+            }
         } else if (core == QLatin1String("arm9")) {
             chain.add(std::make_unique<Arm7TdmiTapModel>(board->memory(), Arm7TdmiTapModel::arm926Idcode,
                                                          Arm7TdmiTapModel::Variant::ARM9));
@@ -61,13 +68,21 @@ struct ModelledAdapter
             CortexM3TapModel &cm3 = chain.add(std::make_unique<CortexM3TapModel>(board->memory()));
             if (qEnvironmentVariableIsSet("JTAGMODEL_TRACE"))
                 cm3.core().trace = [](const char *line) { std::fprintf(stderr, "%s\n", line); };
+            cm3.setApClocks(unsigned(qEnvironmentVariableIntValue("KESTRUN_FTDI_MODEL_AP_CLOCKS")));
         }
         attach();
     }
     void attach()
     {
         mpsse = std::make_unique<MpsseModel>(chain);
-        mpsse->setResetPins({0x0100, true}, {0x0200, true});
+        const QStringList pins = qEnvironmentVariable("KESTRUN_FTDI_MODEL_PINS").split(QLatin1Char(':'));
+        bool okTrst = false, okSrst = false;
+        const std::uint16_t trst = std::uint16_t(pins.value(0).toUInt(&okTrst, 16)),
+                            srst = std::uint16_t(pins.value(1).toUInt(&okSrst, 16));
+        if (pins.size() == 2 && okTrst && okSrst)
+            mpsse->setResetPins({trst, true}, {srst, true});
+        else
+            mpsse->setResetPins({0x0100, true}, {0x0200, true});
         ModelFtdiDriver::devices() = {{0x04036010, "FTMODELB", "Dual RS232 B"},
                                       {0x04036010, "FTMODELA", "Dual RS232 A", mpsse.get()}};
         const QStringList also = qEnvironmentVariable("KESTRUN_FTDI_MODEL_ALSO").split(QLatin1Char(':'));

@@ -34,10 +34,10 @@ constexpr BuildOptions Clean{true, true, true, false};
 constexpr BuildOptions Always{false, true, false, false};
 constexpr BuildOptions Link{false, true, false, true};
 
-// What the build system is given for a clean and for an export: rebuild, always and clean; always
-// and no build information.
-constexpr int CleanOptions = 7;
-constexpr int ExportOptions = 10;
+// What the build system is given for a clean and for an export: every step forced, its outputs
+// removed and no command run; every step forced without build information.
+constexpr BuildFlags CleanOptions = BuildRemoveOutputs | BuildForce | BuildNoCommands;
+constexpr BuildFlags ExportOptions = BuildForce | BuildQuiet;
 
 constexpr bool WithDependencies = true;
 constexpr bool Alone = false;
@@ -245,8 +245,9 @@ bool BuildManager::runBuild(const QString &text, ProjectElement *element, bool b
     {
         BuildingState building(*m_host);
         VeskWindowBuilder builder;
-        const int options = (rebuild ? 1 : 0) + (always ? 2 : 0)
-            + (envOn(EnvironmentSetting::BuildShowBuildInformation) ? 0 : 8) + (notLinkOnly ? 0 : 16);
+        const BuildFlags options = (rebuild ? BuildRemoveOutputs : 0) | (always ? BuildForce : 0)
+            | (envOn(EnvironmentSetting::BuildShowBuildInformation) ? 0 : BuildQuiet)
+            | (notLinkOnly ? 0 : BuildThisElementOnly);
         try {
             result = theBuildSystem->build(element, m_host->buildConfiguration(), &builder, options, withDependencies,
                                            batch);

@@ -33,7 +33,7 @@ using buildsupport::envSetting;
 bool KestrunWindow::isOutOfDate(ProjectElement *project, const QString &configuration)
 {
     // A build that runs no command answers whether one would have run.
-    return theBuildSystem && theBuildSystem->build(project, configuration, nullptr, 4 | 8, true, false)
+    return theBuildSystem && theBuildSystem->build(project, configuration, nullptr, BuildNoCommands | BuildQuiet, true, false)
         == BuildResultBuilt;
 }
 

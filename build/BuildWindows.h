@@ -6,6 +6,28 @@
 class DiagnosticParser;
 class ProjectElement;
 
+// The levels of build-log entries (the low byte of an entry's flags), and the kinds of located results.
+enum BuildLogLevel {
+    LogMessage = 0,
+    LogOccurrence = 1,
+    LogNote = 2,
+    LogWarning = 3,
+    LogError = 4,
+    LogFailure = 5,
+};
+
+// The flag bits above the level of a build-log entry.
+enum BuildLogFlag {
+    LogLevelMask = 0xff,
+    LogBold = 0x100,
+    LogUnderline = 0x200,
+    LogFixedPitch = 0x400,
+    LogNotCounted = 0x800,
+    LogCollapse = 0x1000,
+    LogEnsureVisible = 0x2000,
+    LogTimed = 0x4000,
+};
+
 // What the IDE's builder asks of the build log window. The window implements it and installs
 // itself with setBuildLog.
 class BuildLogInterface

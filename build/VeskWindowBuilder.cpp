@@ -161,7 +161,7 @@ void VeskWindowBuilder::note(const QString &text)
 void VeskWindowBuilder::message(const QString &text)
 {
     if (BuildLogInterface *log = buildLog())
-        log->addMessage(text, 0x2000);
+        log->addMessage(text, LogEnsureVisible);
 }
 
 void VeskWindowBuilder::info(const QString &text)

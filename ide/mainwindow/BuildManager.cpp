@@ -20,13 +20,6 @@ using namespace buildsupport;
 
 namespace {
 
-// Build-log styles: the level in the low byte, then bold, not counted, scrolled into view, timed.
-constexpr int LevelError = 4;
-constexpr int StyleBold = 0x100;
-constexpr int StyleNotCounted = 0x800;
-constexpr int StyleEnsureVisible = 0x2000;
-constexpr int StyleTimed = 0x4000;
-
 // The option sets of the commands.
 constexpr BuildOptions Build{false, false, false, false};
 constexpr BuildOptions Rebuild{true, true, false, false};
@@ -206,7 +199,7 @@ bool BuildManager::run(const BuildCommand *command)
         }
     } catch (const HException &e) {
         if (BuildLogInterface *log = buildLog())
-            log->addMessage(QString::fromStdString(e.message()), LevelError);
+            log->addMessage(QString::fromStdString(e.message()), LogError);
         m_host->displayError(QString::fromStdString(e.message()));
     }
     return false;
@@ -238,7 +231,7 @@ bool BuildManager::runBuild(const QString &text, ProjectElement *element, bool b
     clearAndShowBuildLog();
     BuildLogInterface *log = buildLog();
     if (!text.isEmpty() && log)
-        log->beginGroup(text, StyleTimed | StyleBold);
+        log->beginGroup(text, LogTimed | LogBold);
 
     int result = BuildResultFailed;
     QString failure;
@@ -255,7 +248,7 @@ bool BuildManager::runBuild(const QString &text, ProjectElement *element, bool b
             failure = QString::fromStdString(e.message());
         }
         if (!failure.isEmpty() && log)
-            log->addMessage(failure, LevelError);
+            log->addMessage(failure, LogError);
         if (!text.isEmpty() && log)
             log->endGroup(QString());
         static const char *const results[] = {"Build up to date", "Build complete", "Build failed", "Build terminated"};
@@ -264,7 +257,7 @@ bool BuildManager::runBuild(const QString &text, ProjectElement *element, bool b
             line += m_host->buildResultText(element, m_host->buildConfiguration());
         if (log) {
             const bool error = result >= BuildResultFailed;
-            log->addMessage(line, StyleEnsureVisible | StyleBold | (error ? LevelError | StyleNotCounted : 0));
+            log->addMessage(line, LogEnsureVisible | LogBold | (error ? LogError | LogNotCounted : 0));
         }
         // Before the build state ends: the status display it shows then says how the build went.
         m_lastBuildSucceeded = result <= BuildResultBuilt;
@@ -301,11 +294,11 @@ void BuildManager::cleanBuild(ProjectElement *element, bool batch, bool withDepe
     // says so, where a successful one adds no result line.
     BuildLogInterface *log = buildLog();
     if (!failure.isEmpty() && log)
-        log->addMessage(failure, LevelError);
+        log->addMessage(failure, LogError);
     if (result == BuildResultFailed) {
         const QString text = QStringLiteral("Clean failed");
         if (log)
-            log->addMessage(text, StyleEnsureVisible | StyleBold | LevelError | StyleNotCounted);
+            log->addMessage(text, LogEnsureVisible | LogBold | LogError | LogNotCounted);
         m_host->message(text);
     }
 }

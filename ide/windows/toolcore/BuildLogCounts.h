@@ -1,28 +1,8 @@
 #pragma once
 
+#include "build/BuildWindows.h"
+
 #include <QString>
-
-// The levels of build-log entries, and the kinds of located results.
-enum BuildLogLevel {
-    LogMessage = 0,
-    LogOccurrence = 1,
-    LogNote = 2,
-    LogWarning = 3,
-    LogError = 4,
-    LogFailure = 5,
-};
-
-// The flag bits above the level of a build-log entry.
-enum BuildLogFlag {
-    LogLevelMask = 0xff,
-    LogBold = 0x100,
-    LogUnderline = 0x200,
-    LogFixedPitch = 0x400,
-    LogNotCounted = 0x800,
-    LogCollapse = 0x1000,
-    LogEnsureVisible = 0x2000,
-    LogTimed = 0x4000,
-};
 
 // The counters of one build-log entry: what it and the entries below it reported.
 struct BuildLogCounts

@@ -1,6 +1,7 @@
 #include "plugins/common/ClientProcess.h"
 
-#include <QProcess>
+#include "foundation/ChildProcess.h"
+
 #include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -91,7 +92,8 @@ ClientRun runClient(const QStringList &arguments, const ClientOptions &options)
     ClientRun run;
     if (arguments.isEmpty() || arguments.first().isEmpty())
         return run;
-    QProcess process;
+    ChildProcess process;
+    process.setCommand(arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The clients' messages and file names are read as UTF-8 in the C locale's words.
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -104,26 +106,28 @@ ClientRun runClient(const QStringList &arguments, const ClientOptions &options)
         if (equals > 0)
             environment.insert(entry.left(equals), entry.mid(equals + 1));
     }
-    process.setProcessEnvironment(environment);
-    if (!options.workingFolder.isEmpty())
-        process.setWorkingDirectory(options.workingFolder);
+    process.setEnvironment(environment.toStringList());
+    process.setWorkingDirectory(options.workingFolder);
     // The clients write their output in many small pieces: into a file of our own they need not
     // wait for us to read each one.
     const OutputFile output;
+    QByteArray piped, errors;
     if (!output.name().isEmpty())
         process.setStandardOutputFile(output.name());
-    process.start(arguments.first(), arguments.mid(1));
-    if (!process.waitForStarted(-1))
+    else
+        process.setStdoutBytesHandler([&](const QByteArray &bytes) { piped += bytes; });
+    process.setStderrBytesHandler([&](const QByteArray &bytes) { errors += bytes; });
+    if (!process.start())
         return run;
     if (!options.input.isEmpty())
         process.write(options.input);
-    process.closeWriteChannel();
+    process.closeInput();
     process.waitForFinished(-1);
-    run.output = output.name().isEmpty() ? process.readAllStandardOutput() : output.readAll();
+    run.output = output.name().isEmpty() ? piped : output.readAll();
     if (options.splitOutput)
         run.outputLines = clientLines(run.output);
-    run.errorLines = clientLines(process.readAllStandardError());
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.errorLines = clientLines(errors);
+    run.exitCode = process.result().crashed ? -1 : process.result().exitCode;
     return run;
 }
 

@@ -7,6 +7,9 @@
 #include "editors/binaryedit/BinaryEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/debug/BreakpointWindow.h"
+#include "script/ESContext.h"
 #include "ide/windows/targets/ElfDwarfKestrunWindow.h"
 #include "ui/widgets/VeskAction.h"
 
@@ -215,4 +218,33 @@ TEST_F(KestrunSessionTest, BinaryEditorsAndProgramViewsReopenAsTheyWereAndTheSou
     EXPECT_EQ(source->debugPath(), Path(debugName));
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" - main.c"))) << w.windowTitle().toStdString();
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// A breakpoint a script sets by file and line is a row of the breakpoints window like any other:
+// the session keeps it, enabled or disabled, and the next session has it back.
+TEST_F(KestrunSessionTest, BreakpointsAScriptSetsAreKeptInTheSession)
+{
+    const QString solution = copySample();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    VeskWindow &w = mainWindow();
+    w.openSolution(solution);
+    ASSERT_NE(breakpointWindow, nullptr);
+    {
+        ESContext context;
+        ESContext::create(nullptr, &context);
+        w.initScriptContext(&context);
+        const ESCompletion done = context.evaluate(
+            QStringLiteral("Breakpoint.enable('%1', 41); Breakpoint.enable('%1', 42); Breakpoint.disable('%1', 42);")
+                .arg(main));
+        ASSERT_EQ(done.type, ESCompletion::Normal);
+    }
+    w.closeSolution();
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(sessionFileBytes(sessionOf(solution))));
+    const QDomElement kept = document.documentElement().firstChildElement(QStringLiteral("Breakpoints"));
+    EXPECT_EQ(kept.elementsByTagName(QStringLiteral("BreakpointListItem")).count(), 2);
+
+    w.openSolution(solution);
+    EXPECT_EQ(breakpointWindow->breakpointState(main, 41, 0), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(breakpointWindow->breakpointState(main, 42, 0), BreakpointWindowInterface::Disabled);
 }

@@ -119,7 +119,7 @@ void DebugSession::step(StepKind kind)
         return;
     m_window.setStatusDisplay(DebuggerHost::Running);
     try {
-        const auto mode = sessionMode(m_window.debugMode());
+        const auto mode = m_window.debugMode();
         if (kind == StepInto) {
             if (!theDebugger->stepInto(mode)) {
                 askWindowQuestion(&m_window, WindowQuestion::Warning, QStringLiteral("Warning"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debugger/core/DebuggerHost.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
 #include "foundation/Path.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 
@@ -94,9 +95,9 @@ public:
     // Signals frameSelected when there is a frame.
     void setSelectedFrame(int index, Frame *frame);
 
-    // The display mode of the Debug menu's toggles: 0 source, 1 interleaved, 2 assembly.
-    int displayMode() const { return m_displayMode; }
-    void setDisplayMode(int mode) { m_displayMode = mode; }
+    // The display mode of the Debug menu's toggles: source, interleaved or assembly.
+    SymbolicDebuggerInterface::debugMode displayMode() const { return m_displayMode; }
+    void setDisplayMode(SymbolicDebuggerInterface::debugMode mode) { m_displayMode = mode; }
     // The console page "Debug Messages", made for the first message.
     QPointer<QWidget> &messageLog() { return m_messageLog; }
     // Debug > Auto Step steps while this is set.
@@ -122,7 +123,7 @@ private:
     DebuggerHost::RunState m_runState = DebuggerHost::Idle;
     int m_frameIndex = -1;
     Frame *m_frame = nullptr;
-    int m_displayMode = 0;
+    SymbolicDebuggerInterface::debugMode m_displayMode = SymbolicDebuggerInterface::SourceMode;
     QPointer<QWidget> m_messageLog;
     bool m_autoStepping = false;
     bool m_runningIndicatorOn = false;

@@ -537,7 +537,7 @@ QRect VeskWindow::Private::lastNormalGeometry() const
     return m_normalGeometry;
 }
 
-int VeskWindow::debugMode() const
+SymbolicDebuggerInterface::debugMode VeskWindow::debugMode() const
 {
     return d->m_debugSession->displayMode();
 }

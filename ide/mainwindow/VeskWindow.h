@@ -769,7 +769,7 @@ public:
     virtual bool targetCanAccessMemory() const { return true; }
     virtual bool targetCanVerify() const { return true; }
     virtual bool hasTarget() const { return false; }
-    int debugMode() const;
+    SymbolicDebuggerInterface::debugMode debugMode() const;
     // The debug session: its start commands, run state and selected frame.
     DebugSession *debugSession() const;
     // The selected frame, only while running or stopped.

@@ -44,11 +44,6 @@ using namespace buildsupport;
 
 namespace {
 
-SymbolicDebuggerInterface::debugMode modeOf(int mode)
-{
-    return SymbolicDebuggerInterface::debugMode(mode);
-}
-
 void enable(QAction *action, bool on)
 {
     if (action)
@@ -199,7 +194,7 @@ void VeskWindow::endDebugging()
         if (actionTable->DebugAssemblyMode)
             actionTable->DebugAssemblyMode->setChecked(false);
     }
-    d->m_debugSession->setDisplayMode(0);
+    d->m_debugSession->setDisplayMode(SymbolicDebuggerInterface::SourceMode);
     // The breakpoints window forgot its placed breakpoints without removing them when the session
     // stopped: the debugger takes every breakpoint out of the target here, so none stops the next
     // session.
@@ -253,7 +248,7 @@ void VeskWindow::debugAutoStepToggled(bool on)
     while (d->m_debugSession->autoStepping() && actionOn() && d->m_debugSession->isDebugging()) {
         setStatusDisplay(DebuggerHost::Running);
         try {
-            if (!theDebugger->stepInto(modeOf(d->m_debugSession->displayMode()))) {
+            if (!theDebugger->stepInto(d->m_debugSession->displayMode())) {
                 if (d->m_statusBar)
                     d->m_statusBar->error(QStringLiteral("Can't step into"));
                 setStatusDisplay(DebuggerHost::Stopped);
@@ -342,13 +337,13 @@ void VeskWindow::debugModeChanged()
     if (!actionTable)
         return;
     Actions &a = *actionTable;
-    int mode = d->m_debugSession->displayMode();
+    auto mode = d->m_debugSession->displayMode();
     if (a.DebugSourceMode && a.DebugSourceMode->isChecked())
-        mode = 0;
+        mode = SymbolicDebuggerInterface::SourceMode;
     else if (a.DebugInterleavedMode && a.DebugInterleavedMode->isChecked())
-        mode = 1;
+        mode = SymbolicDebuggerInterface::MixedMode;
     else if (a.DebugAssemblyMode && a.DebugAssemblyMode->isChecked())
-        mode = 2;
+        mode = SymbolicDebuggerInterface::DisassemblyMode;
     if (mode == d->m_debugSession->displayMode())
         return;
     d->m_debugSession->setDisplayMode(mode);

@@ -144,7 +144,7 @@ void VeskWindow::locateEditor(Frame *frame)
     clearExecutionMarkers();
     if (!theDebugger || !frame)
         return;
-    auto mode = SymbolicDebuggerInterface::debugMode(d->m_debugSession->displayMode());
+    auto mode = d->m_debugSession->displayMode();
     CodeEdit *editor = nullptr;
     int line = 0;
     for (;;) {

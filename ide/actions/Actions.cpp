@@ -19,6 +19,7 @@ Actions::Actions(QObject *parent)
     : QObject(parent)
 {
     runDefinitionSteps(parent);
+    disableUnavailable();
     // A key works while its action belongs to a widget of the active window, wherever (and whether)
     // the configuration places it.
     if (auto *window = qobject_cast<QWidget *>(parent))
@@ -46,6 +47,20 @@ void Actions::activate(const QString &objectName)
         if (auto *command = qobject_cast<VeskAction *>(action); command && action->isEnabled())
             emit command->activated();
         return;
+    }
+}
+
+void Actions::disableUnavailable()
+{
+    int count = 0;
+    const ActionRow *rows = actionRows(&count);
+    const QList<QAction *> all = actionsInOrder();
+    for (int i = 0; i < count; ++i) {
+        if (qstrcmp(rows[i].activation, "unavailable") != 0)
+            continue;
+        for (QAction *action : all)
+            if (action && action->objectName() == QLatin1String(rows[i].objectName))
+                action->setEnabled(false);
     }
 }
 

@@ -38,6 +38,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The rows marked "unavailable" have no command behind them: made disabled, so that neither
+    // their key nor a menu offers a command that does nothing.
+    void disableUnavailable();
 #ifndef Q_MOC_RUN
 #include "ide/actions/ActionsGenerated.inc"
 #endif

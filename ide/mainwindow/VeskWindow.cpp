@@ -359,9 +359,8 @@ void VeskWindow::timerEvent(QTimerEvent *event)
     }
 }
 
-// Commands whose work other parts of the window do; they do nothing until then.
+// Status-bar commands: each writes its setting, which the window follows.
 void VeskWindow::hideStatusBar() { writeSetting(EnvironmentSetting::StatusBar, false); }
-void VeskWindow::searchForFile() {}
 void VeskWindow::showStatusBar() { writeSetting(EnvironmentSetting::StatusBar, true); }
 void VeskWindow::toggleBuildStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowBuildStatus); }
 void VeskWindow::toggleCapsLockStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCapsLock); }

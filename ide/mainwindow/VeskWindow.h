@@ -201,7 +201,6 @@ public slots:
     void projectBuildOrder();
     void projectDependencies();
     void replaceInFiles();
-    void searchForFile();
     void showBuildLog();
     void showStatusBar();
     void showTargetLog();
@@ -358,6 +357,11 @@ public slots:
     void fileOpenHTMLFileClicked();
     virtual void newBlankFile();
     virtual void pasteNewDocument();
+    // The current code editor's selection (without one and with automatic selection, the caret's
+    // line) in a new untitled document; a cut also takes it out of the editor (undoable there), the
+    // clipboard left as it is.
+    void cutToNewDocument();
+    void copyToNewDocument();
     void goToHeader();
     void locateTextEditor(const QString &fileName, int column, int line);
 

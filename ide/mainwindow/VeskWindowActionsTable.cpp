@@ -100,13 +100,14 @@ const std::vector<ActionConnectionRow> &mainActionConnections()
         {"FileExit", false, "main", "exit()"},
         {"FileSaveAllAndExit", false, "main", "fileSaveAllAndExit()"},
         {"FileNewBlankFile", false, "main", "newBlankFile()"},
-        {"ToolSearchFile", false, "main", "searchForFile()"},
         {"ToolFindInFiles", false, "main", "findInFiles()"},
         {"ToolFindInProjectDirectoryFiles", false, "main", "findInProjectDirectoryFiles()"},
         {"ToolReplaceInFiles", false, "main", "replaceInFiles()"},
         {"EditProperties", false, "main", "viewEditorProperties()"},
         {"EditClearClipboard", false, "main", "clearClipboard()"},
         {"EditPasteAsNewDocument", false, "main", "pasteNewDocument()"},
+        {"EditCutToNewDocument", false, "main", "cutToNewDocument()"},
+        {"EditCopyToNewDocument", false, "main", "copyToNewDocument()"},
         {"MacroCancelRecording", false, "main", "cancelRecording()"},
         {"MacroStartRecording", false, "main", "startRecording()"},
         {"MacroStopRecording", false, "main", "stopRecording()"},
@@ -305,6 +306,7 @@ const std::vector<ActionConnectionRow> &windowActionConnections()
         {"BreakpointGoToPrev", false, "BreakpointWindow", "previousBreakpoint()"},
         {"BreakpointNewGroup", false, "BreakpointWindow", "newBreakpointGroup()"},
         {"BreakpointDeleteGroup", false, "BreakpointWindow", "deleteBreakpointGroup()"},
+        {"ViewExceptions", false, "BreakpointWindow", "showExceptions()"},
     };
     return rows;
 }

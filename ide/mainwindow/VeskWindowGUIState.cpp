@@ -140,6 +140,9 @@ void VeskWindow::updateGUI(QWidget *w)
     };
     for (const EditCommandRule &r : clipboardCommandRules)
         enableByCommand(r);
+    // To a new document: as cut and copy, from a code editor only.
+    a.EditCutToNewDocument->setEnabled(codeEditor && codeEditor->isActionEnabled(11));
+    a.EditCopyToNewDocument->setEnabled(codeEditor && codeEditor->isActionEnabled(17));
 
     // 6. Window arrangement follows the document mode.
     const bool mdi = qobject_cast<QMdiArea *>(d->m_documentArea) != nullptr;

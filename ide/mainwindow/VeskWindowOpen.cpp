@@ -318,6 +318,42 @@ void VeskWindow::pasteNewDocument()
     edit->documentStart();
 }
 
+void VeskWindow::cutToNewDocument() { d->selectionToNewDocument(true); }
+void VeskWindow::copyToNewDocument() { d->selectionToNewDocument(false); }
+
+void VeskWindow::Private::selectionToNewDocument(bool cut)
+{
+    CodeEdit *source = dynamic_cast<CodeEdit *>(q->activeEdit(false));
+    if (!source)
+        source = q->currentEdit(1);
+    if (!source || (cut && !source->checkEditable()))
+        return;
+    // Without a selection the caret's line, as cut and copy take it with automatic selection.
+    if (!source->hasSelection()) {
+        if (!CodeEdit::autoSelect())
+            return;
+        const int line = source->caret().line;
+        source->setSelection(QCodeBufferPosition(line, 0), line + 1 < source->lineCount()
+                                                                ? QCodeBufferPosition(line + 1, 0)
+                                                                : QCodeBufferPosition(line, source->buffer().lineLength(line)));
+        if (!source->hasSelection())
+            return;
+    }
+    const QString text = source->selectedText();
+    if (cut) {
+        source->beginTransaction(0, 1);
+        source->materializePosition(source->caret());
+        source->deleteSelection();
+        source->endTransaction(CodeEdit::ClearSelection | CodeEdit::RepaintAll);
+    }
+    CodeEdit *edit = q->newUntitledTextFile(QStringLiteral("File%1.txt"));
+    if (!edit)
+        return;
+    // As pasted text, so the new document counts as changed and is offered for saving.
+    edit->insertPastedText(text);
+    edit->documentStart();
+}
+
 // ---- places in files
 
 void VeskWindow::locateTextEditor(const QString &fileName, int column, int line)

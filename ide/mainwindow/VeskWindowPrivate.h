@@ -201,6 +201,8 @@ struct VeskWindow::Private
     // The project of the active-project box (else the solution's first), or null.
     ProjectElement *activeProjectElement() const;
     void connectBuildCommands();
+    // Cut or copy to a new document.
+    void selectionToNewDocument(bool cut);
     void fillActiveProjectCombo(ProjectElement *project);
     void setStatusPaneForState(DebuggerHost::RunState state);
     // The build pane's first cell while the counts are all 0: " Building ", " Built OK " or nothing.

@@ -66,7 +66,8 @@ TEST_F(ActionKeysTest, EveryKeyReachesExactlyOneAction)
 
     QStringList failures;
     for (QAction *action : std::as_const(all)) {
-        if (action->shortcut().isEmpty())
+        // A disabled one answers neither key (below).
+        if (action->shortcut().isEmpty() || !action->isEnabled())
             continue;
         const QStringList expected = expectedEntries(action);
         const QStringList fired = press(window->documentFocus, action->shortcut());

@@ -142,12 +142,13 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
         keys.append(args);
         expected += firedEntries(action, &on);
     };
+    // A disabled action answers no key.
     for (QAction *action : std::as_const(all))
-        if (!action->shortcut().isEmpty())
+        if (!action->shortcut().isEmpty() && action->isEnabled())
             add(action, action->shortcut());
     for (QAction *action : std::as_const(all)) {
         auto *vesk = qobject_cast<VeskAction *>(action);
-        if (vesk->globalShortcut() && !vesk->isCheckable())
+        if (vesk->globalShortcut() && !vesk->isCheckable() && vesk->isEnabled())
             add(vesk, vesk->globalAccel());
     }
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(", ").toStdString();

@@ -461,7 +461,7 @@ TEST_F(ActionRowsTest, LaterStepsMakeTheirSpecifiedActionsInOrder)
         EXPECT_EQ(qobject_cast<PropertyAction *>(a) != nullptr, e.kind[0] == 'P');
         EXPECT_EQ(a->isCheckable(), e.kind[1] == 't' || e.kind[0] == 'P');
         EXPECT_FALSE(a->isChecked() && e.kind[0] != 'P');
-        EXPECT_TRUE(a->isEnabled());
+        EXPECT_EQ(a->isEnabled(), qstrcmp(rows[first + i].activation, "unavailable") != 0);
 
         const bool noPicture = qstrcmp(e.icon, "-") == 0 || qstrcmp(e.icon, "empty") == 0;
         EXPECT_EQ(a->icon().isNull(), noPicture);
@@ -609,9 +609,9 @@ TEST_F(ActionRowsTest, CensusOfTheWholeTable)
     QMap<ActionForm, int> forms;
     for (int i = 0; i < rowCount; ++i)
         ++forms[rows[i].form];
-    EXPECT_EQ(forms.value(ActionForm::WithIcon), 286);
+    EXPECT_EQ(forms.value(ActionForm::WithIcon), 285);
     EXPECT_EQ(forms.value(ActionForm::WithoutIcon), 87);
-    EXPECT_EQ(forms.value(ActionForm::WithGlobal), 21);
+    EXPECT_EQ(forms.value(ActionForm::WithGlobal), 22);
     EXPECT_EQ(forms.value(ActionForm::DeferredWithIcon), 26);
     EXPECT_EQ(forms.value(ActionForm::DeferredWithoutIcon), 2);
     EXPECT_EQ(forms.value(ActionForm::Property), 10);
@@ -666,6 +666,9 @@ TEST_F(ActionRowsTest, EveryKeyAndChordReachesExactlyOneAction)
     QMultiMap<QKeySequence, QAction *> owners;
     QList<QString> dropped;
     for (QAction *a : all) {
+        // A disabled action answers no key (ActionKeysTest).
+        if (!a->isEnabled())
+            continue;
         QObject::connect(a, &QAction::triggered, a, [&hits, a] { ++hits[a]; });
         if (!a->shortcut().isEmpty())
             owners.insert(a->shortcut(), a);

@@ -59,7 +59,8 @@ TEST_F(ActionTableTest, EveryRowBecomesItsAction)
         EXPECT_EQ(action->menuTextTemplate(), menuTemplate(row));
         EXPECT_EQ(action->text(), VeskAction::expandMenuText(menuTemplate(row), QString()));
         EXPECT_EQ(action->iconText(), shown(row.text));
-        EXPECT_TRUE(action->isEnabled());
+        // A row without a command behind it is made disabled.
+        EXPECT_EQ(action->isEnabled(), qstrcmp(row.activation, "unavailable") != 0);
 
         const QKeySequence own = none(row.shortcut) ? QKeySequence() : ActionBuild::keys(row.shortcut);
         EXPECT_EQ(action->shortcut(), own);
@@ -194,8 +195,9 @@ TEST_F(ActionTableTest, ActivateFiresTheFirstEnabledActionOfTheName)
     for (QAction *action : std::as_const(all)) {
         const QString name = action->objectName();
         SCOPED_TRACE(name.toStdString());
-        const bool first = !seen.contains(name);
+        const bool first = !seen.contains(name) && action->isEnabled();
         seen.insert(name);
+        const bool wasEnabled = action->isEnabled();
         auto *deferred = qobject_cast<DeferredVeskAction *>(action);
         QSignalSpy spy(action, deferred ? SIGNAL(deferredActivated()) : SIGNAL(activated()));
         QSignalSpy toggled(action, &QAction::toggled);
@@ -208,7 +210,7 @@ TEST_F(ActionTableTest, ActivateFiresTheFirstEnabledActionOfTheName)
         action->setEnabled(false);
         window->table->activate(name);
         EXPECT_EQ(spy.count(), first ? 1 : 0);
-        action->setEnabled(true);
+        action->setEnabled(wasEnabled);
     }
 
     int fired = 0;
@@ -260,9 +262,9 @@ TEST_F(ActionTableTest, StepsHoldThePartsOfTheTable)
     for (const ActionRow &row : rows)
         ++forms[row.form];
     EXPECT_EQ(rows.size(), 432u);
-    EXPECT_EQ(forms[ActionForm::WithIcon], 286);
+    EXPECT_EQ(forms[ActionForm::WithIcon], 285);
     EXPECT_EQ(forms[ActionForm::WithoutIcon], 87);
-    EXPECT_EQ(forms[ActionForm::WithGlobal], 21);
+    EXPECT_EQ(forms[ActionForm::WithGlobal], 22);
     EXPECT_EQ(forms[ActionForm::DeferredWithIcon], 26);
     EXPECT_EQ(forms[ActionForm::DeferredWithoutIcon], 2);
     EXPECT_EQ(forms[ActionForm::Property], 10);

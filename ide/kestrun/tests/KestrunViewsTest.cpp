@@ -7,9 +7,11 @@
 #include "debugger/core/Frames.h"
 #include "editors/veskedit/DisassemblyCodeEdit.h"
 #include "editors/veskedit/IntermixedCodeEdit.h"
+#include "ide/actions/ActionBuild.h"
 #include "ide/actions/Actions.h"
 #include "ide/kestrun/ARMKestrunWindow.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/debug/BreakpointWindow.h"
 #include "ide/windows/targets/ElfDwarfKestrunWindow.h"
 #include "ide/windows/toolcore/SourceBrowserContainer.h"
 #include "ide/windows/toolcore/SourceBrowserParser.h"
@@ -22,7 +24,9 @@
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QTreeWidget>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
@@ -34,8 +38,11 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QImage>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -582,4 +589,121 @@ TEST_F(KestrunViewsTest, CtrlAltDShowsAndFocusesTheDebugIOTerminal)
     QApplication::processEvents();
     EXPECT_TRUE(terminal->isVisible());
     EXPECT_TRUE(terminal->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == terminal);
+}
+
+// Alt+Shift+C and Alt+Shift+X take the editor's selection into a new document, the cut one out of the
+// editor (undoable), the clipboard left alone.
+TEST_F(KestrunViewsTest, SelectionToNewDocumentByKey)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString source = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    CodeEdit *edit = w.openTextFile(Path(source));
+    ASSERT_NE(edit, nullptr);
+    const QString original = edit->text();
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    const auto newest = [&] { return w.codeEditors().constLast(); };
+    const auto pressOn = [&](CodeEdit *target, Qt::Key key) {
+        // Opening it again brings the editor to the front.
+        ASSERT_EQ(w.openTextFile(target->path()), target);
+        target->setFocus();
+        w.updateGUI(target);
+        QTest::keyClick(target, key, Qt::AltModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+    };
+
+    const QString first = original.section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(first.isEmpty());
+    edit->setSelection(QCodeBufferPosition(0, 0), QCodeBufferPosition(0, int(first.size())));
+    const int before = int(w.codeEditors().size());
+    pressOn(edit, Qt::Key_C);
+    ASSERT_EQ(int(w.codeEditors().size()), before + 1);
+    EXPECT_EQ(newest()->text(), first);
+    EXPECT_TRUE(newest()->isModified());
+    EXPECT_EQ(edit->text(), original);
+
+    edit->setSelection(QCodeBufferPosition(0, 0), QCodeBufferPosition(0, int(first.size())));
+    pressOn(edit, Qt::Key_X);
+    ASSERT_EQ(int(w.codeEditors().size()), before + 2);
+    EXPECT_EQ(newest()->text(), first);
+    EXPECT_EQ(edit->text(), original.mid(first.size()));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    edit->undo();
+    EXPECT_EQ(edit->text(), original);
+
+    // Nothing selected: the caret's line, break included, as Copy takes it.
+    edit->clearSelection();
+    edit->setCaret(QCodeBufferPosition(0, 2));
+    pressOn(edit, Qt::Key_C);
+    ASSERT_EQ(int(w.codeEditors().size()), before + 3);
+    EXPECT_EQ(newest()->text(), first + QLatin1Char('\n'));
+}
+
+// Ctrl+Shift+E (View > Exceptions) brings up the breakpoints window on the debugger's exception
+// sets, made there before any target is connected, an exception group current.
+TEST_F(KestrunViewsTest, CtrlShiftEShowsTheExceptionSetsInTheBreakpointsWindow)
+{
+    openSample(copySample());
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_NE(breakpointWindow, nullptr);
+    w.hideWindow(breakpointWindow);
+    QApplication::processEvents();
+    ASSERT_FALSE(breakpointWindow->isVisible());
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(breakpointWindow->isVisible());
+    const QStringList groups = breakpointWindow->groups();
+    EXPECT_TRUE(groups.contains(QStringLiteral("ARM Exceptions"))) << groups.join(',').toStdString();
+    EXPECT_TRUE(groups.contains(QStringLiteral("Cortex-M3 Exceptions"))) << groups.join(',').toStdString();
+    QTreeWidgetItem *current = breakpointWindow->list()->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->text(0).endsWith(QStringLiteral("Exceptions"))) << current->text(0).toStdString();
+}
+
+// The menus offer each command once (the project menu had "Add New File..." and "Add Existing
+// File..." twice, the selection's beside the active project's) and none without a command behind it.
+TEST_F(KestrunViewsTest, MenusOfferEachCommandOnceAndNoneWithoutOne)
+{
+    openSample(copySample());
+    VeskWindow &w = mainWindow();
+    QSet<QString> unavailable;
+    int count = 0;
+    const ActionRow *rows = actionRows(&count);
+    for (int i = 0; i < count; ++i)
+        if (qstrcmp(rows[i].activation, "unavailable") == 0)
+            unavailable.insert(QString::fromLatin1(rows[i].objectName));
+    EXPECT_EQ(unavailable.size(), 6);
+    QStringList problems;
+    std::function<void(QMenu *, const QString &)> walk = [&](QMenu *menu, const QString &where) {
+        emit menu->aboutToShow();
+        QSet<QString> seen;
+        for (QAction *entry : menu->actions()) {
+            if (entry->isSeparator() || !entry->isVisible())
+                continue;
+            const QString text = QString(entry->text()).remove(QLatin1Char('&'));
+            if (seen.contains(text))
+                problems << where + QStringLiteral(": twice ") + text;
+            seen.insert(text);
+            if (unavailable.contains(entry->objectName()))
+                problems << where + QStringLiteral(": ") + entry->objectName() + QStringLiteral(" has no command");
+            if (entry->menu())
+                walk(entry->menu(), where + QStringLiteral(" > ") + text);
+        }
+    };
+    for (QAction *top : w.menuBar()->actions())
+        if (top->menu())
+            walk(top->menu(), QString(top->text()).remove(QLatin1Char('&')));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    for (const QString &name : unavailable) {
+        auto *action = qobject_cast<QAction *>(GUIBuilder::namedObject(name));
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        EXPECT_FALSE(action->isEnabled()) << name.toStdString();
+    }
 }

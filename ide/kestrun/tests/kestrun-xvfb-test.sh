@@ -3,8 +3,8 @@
 # empty configuration folder and a private runtime folder: the splash texts in order, the tip of
 # the day's date, a second start that hands its solution over and ends while the running IDE opens
 # it, one with a source file refused with its reason, the instances' socket closed to other users and
-# deaf to garbage, File > Exit with only layout settings stored, and a missing vesk.xml ending with
-# status 1. Writes a picture of the started IDE.
+# deaf to garbage, Alt+Shift+C copying a selection to a new document, File > Exit with only layout
+# settings stored, and a missing vesk.xml ending with status 1. Writes a picture of the started IDE.
 # Usage: kestrun-xvfb-test.sh STAGE_DIR SCREEN_GRAB_PROGRAM SCREENS_DIR
 set -euo pipefail
 stage=${1:?usage: kestrun-xvfb-test.sh STAGE_DIR SCREEN_GRAB SCREENS_DIR}
@@ -128,10 +128,24 @@ grep -qF "kestrun: the running instance cannot open \"$sample/src/main.c\": not 
   "$work/third.out" || fail "no reason on standard error: $(cat "$work/third.out")"
 echo "ok: a second start with a source file is refused with its reason"
 
-# File > Exit: "x" once the File menu is shown.
+# Edit > Copy To New Document (Alt+Shift+C) on the first line of main.c: a new document with it.
+caption_has() { xdotool getwindowname "$window" 2>/dev/null | grep -q -- "$1"; }
+open_dialog() { desktop_active_window "$ide" '^Open File$' >/dev/null; }
+xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+o
+desktop_wait open_dialog || fail "Ctrl+O showed no \"Open File\" dialog"
+xdotool type --delay 20 "$sample/src/main.c"
+xdotool key Return
+desktop_wait caption_has "main.c" || fail "main.c did not open: $(xdotool getwindowname "$window")"
+xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+Home shift+End alt+shift+c
+desktop_wait caption_has "File1.txt" || fail "Alt+Shift+C opened no new document: $(xdotool getwindowname "$window")"
+echo "ok: Alt+Shift+C copies the selection to a new document"
+
+# File > Exit: "x" once the File menu is shown; the new document is not saved.
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+f
 desktop_wait desktop_menus_are "$ide" 1 || fail "Alt+F showed no File menu"
 xdotool key x
+box=$(desktop_window "$ide" '^Save$') || fail "no question whether to save the new document"
+xdotool windowactivate --sync "$box" key alt+n
 ended() { ! kill -0 "$ide" 2>/dev/null; }
 desktop_wait ended || fail "File > Exit left the IDE running"
 rc=0
@@ -146,8 +160,10 @@ while IFS= read -r key; do
     "${prefix}Environment\\Main%20Window\\"* | "${prefix}Environment\\General\\Workspace\\"*) ;;
     "${prefix}Environment\\Dock%20Windows\\"* | "${prefix}Dock%20Windows\\"* | "${prefix}Environment\\Workspace"*) ;;
     "${prefix}Environment\\Tool%20Bars\\"* | "${prefix}Environment\\Status%20Bar\\"*) ;;
-    # The solution named on the command line is the one to reopen next time.
+    # The solution named on the command line is the one to reopen next time, the file opened a
+    # recent one.
     "${prefix}Environment\\Open%20Project" | "${prefix}Environment\\Recent%20Projects") ;;
+    "${prefix}Environment\\Recent%20Files") ;;
     *) fail "exit stored a setting that is not layout: $key" ;;
   esac
   stored=$((stored + 1))

@@ -427,7 +427,7 @@ TEST_F(VeskWindowActionsTest, EveryMainAndProxyRowOfTheActionTableIsWired)
     for (const ActionConnectionRow &row : mainActionConnections())
         wired.insert(QString::fromLatin1(row.action), QString::fromLatin1(row.slot));
     EXPECT_EQ(wired, mainRows);
-    EXPECT_EQ(mainActionConnections().size(), 151u);
+    EXPECT_EQ(mainActionConnections().size(), 152u);
 
     for (const ActionConnectionRow &row : mainActionConnections()) {
         SCOPED_TRACE(row.action);

@@ -6,6 +6,7 @@
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/mainwindow/UndoDropdown.h"
 #include "ide/actions/Actions.h"
+#include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -137,15 +139,24 @@ TEST_F(VeskWindowMenusTest, TheUndoButtonsListDropsBelowTheButtonAndItsArrow)
     EXPECT_EQ(shown.left(), buttonArea.left());
 }
 
-TEST_F(VeskWindowMenusTest, AddToFavoritesShowsCtrlWithTheFavoritesKey)
+TEST_F(VeskWindowMenusTest, AddToFavoritesTakesCtrlWithTheFavoritesKeyWithoutShowingIt)
 {
-    // The table gives Ctrl with the keyboard's Favorites key; the menu shows it as such.
+    // Ctrl with the keyboard's Favorites key reaches the command, but the menu shows no
+    // "Ctrl+Favorites" beside it.
     VeskWindow &w = window();
     ASSERT_NE(actionTable, nullptr);
-    QAction *add = actionTable->AddToFavorites;
+    VeskAction *add = actionTable->AddToFavorites;
     ASSERT_NE(add, nullptr);
-    EXPECT_EQ(add->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Favorites));
-    EXPECT_EQ(add->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Favorites"));
+    EXPECT_TRUE(add->shortcut().isEmpty());
+    ASSERT_NE(add->globalShortcut(), nullptr);
+    EXPECT_EQ(add->globalShortcut()->key(), QKeySequence(Qt::CTRL | Qt::Key_Favorites));
+    int activated = 0;
+    QObject::connect(add, &VeskAction::activated, &w, [&] { ++activated; });
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_Favorites, Qt::ControlModifier);
+    EXPECT_EQ(activated, 1);
     VeskPopupMenu menu(&w);
     menu.addAction(add);
     menu.popup(w.mapToGlobal(QPoint(20, 20)));

@@ -453,6 +453,25 @@ void BreakpointWindow::selectGroup(const QString &group)
             selectRow(m_list->topLevelItem(g));
 }
 
+void BreakpointWindow::showExceptions()
+{
+    m_breakpoints.createExceptionGroups();
+    if (EditorsInterface *editors = editorsInterface())
+        editors->focusWindow(this);
+    // The set of the connected target's core is the open one; else the first.
+    QTreeWidgetItem *first = nullptr;
+    for (int g = 0; g < m_list->topLevelItemCount(); ++g) {
+        QTreeWidgetItem *row = m_list->topLevelItem(g);
+        const BreakpointGroup *group = m_breakpoints.group(row->text(0));
+        if (!group || !group->exceptions)
+            continue;
+        if (!first || (row->isExpanded() && !first->isExpanded()))
+            first = row;
+    }
+    if (first)
+        selectRow(first);
+}
+
 void BreakpointWindow::enableBreakpointGroup()
 {
     QTreeWidgetItem *row = m_list->currentItem();

@@ -143,6 +143,9 @@ public slots:
     void doubleClicked();
     // The breakpoint dialog makes a breakpoint in the active group.
     void newBreakpoint();
+    // View > Exceptions: the window with the debugger's exception sets, each a group whose entries
+    // say which exceptions the debugger catches; made now when no target connection made them yet.
+    void showExceptions();
     void contextMenuRequested(const QPoint &position);
     // Lines were inserted (delta > 0) at the line (from 1) of the file, or removed from it on: the
     // line breakpoints from there move with their text; those on removed lines go.

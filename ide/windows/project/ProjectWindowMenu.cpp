@@ -428,7 +428,7 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
         with->addAction(ownAction(QStringLiteral("ProjectFileOpenBrowser")));
         if (type && (type->operations() & FileType::Run))
             into->addAction(QStringLiteral("Run"), this, &ProjectWindow::run);
-        into->addAction(QIcon(*iconDiskExplorer()), QStringLiteral("Open in Windows &Explorer"), this,
+        into->addAction(QIcon(*iconDiskExplorer()), QStringLiteral("Open in Fil&e Manager"), this,
                         &ProjectWindow::openInExplorer);
     };
     // The shared action answers for this window from now on, in the main window's menus too.

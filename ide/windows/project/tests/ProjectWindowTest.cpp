@@ -818,7 +818,7 @@ TEST_F(ProjectWindowTest, TheContextMenuOffersWhatTheRowKindAllows)
     EXPECT_EQ(folder.value(0), QStringLiteral("Add Ne&w File..."));
     EXPECT_TRUE(folder.contains(QStringLiteral("Cu&t")));
     const QStringList file = texts("main.c");
-    EXPECT_EQ(file.mid(0, 3), (QStringList{"&Open", "Open Wit&h", "Open in Windows &Explorer"}));
+    EXPECT_EQ(file.mid(0, 3), (QStringList{"&Open", "Open Wit&h", "Open in Fil&e Manager"}));
     EXPECT_FALSE(file.contains(QStringLiteral("Rena&me")));
     const QStringList solution = texts("Solution 'Gen'");
     EXPECT_TRUE(solution.contains(QStringLiteral("Save Solution As...")));
@@ -1446,7 +1446,7 @@ TEST_F(ProjectWindowTools, TheFileManagerGetsTheFolderAsOneArgumentWhateverItsNa
     ASSERT_TRUE(QDir().rename(dir.filePath(QStringLiteral("alpha/src")), odd) || QDir().mkpath(odd));
     ProjectElement *main = rowNamed(window.getTopProjectItem(), "main.c")->element();
     main->setFileName(QStringLiteral("src $(touch pwned); x/main.c"));
-    EXPECT_TRUE(trigger("main.c", QStringLiteral("Open in Windows &Explorer")));
+    EXPECT_TRUE(trigger("main.c", QStringLiteral("Open in Fil&e Manager")));
     QElapsedTimer timer;
     timer.start();
     while (!QFileInfo::exists(record) && timer.elapsed() < 20000)

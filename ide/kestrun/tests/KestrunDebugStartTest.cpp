@@ -7,6 +7,7 @@
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/LoadFileInterface.h"
+#include "editors/codeedit/QCodeBuffer.h"
 #include "ide/actions/Actions.h"
 #include "tools/testsupport/MissingTool.h"
 #include "ide/windows/debug/TargetWindow.h"
@@ -564,6 +565,20 @@ TEST_F(KestrunDebugStartTest, ExternallyBuiltHexAndBinaryImagesAreDebuggedToMain
         EXPECT_TRUE(addressQuestions.isEmpty());
     }
 
+    // A load address outside the board's memory: the download fails, the session ends, the next
+    // start goes on as before.
+    setProjectProperty("external_load_address", QStringLiteral("0x90000000"));
+    w.veskStatusBar()->clearMessage();
+    actionTable->DebugStartActive->activate();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(idle());
+    EXPECT_EQ(w.veskStatusBar()->messageKind(), VeskStatusBar::Error);
+    EXPECT_FALSE(targetLogLines(QStringLiteral("Download failed")).isEmpty());
+    setProjectProperty("external_load_address", QStringLiteral("0"));
+    debugToMain();
+    EXPECT_TRUE(flashHoldsTheImage());
+    w.debugStopClicked();
+
     // A binary image without a load address: asked at every start; cancelled, nothing starts.
     setProjectProperty("external_load_address", QString());
     w.veskStatusBar()->clearMessage();
@@ -653,4 +668,42 @@ TEST_F(KestrunDebugStartTest, AnotherProcessorOnTheTargetIsDownloadedToOnlyWhenT
     }
     answerer = {};
     mainWindow().connectTargetInterface(nullptr, false, nullptr, QString());
+}
+
+// With "Target/Enable Load Avoidance" on, a start downloads only what changed since the last download;
+// Reset And Debug never downloads nor counts as one.
+TEST_F(KestrunDebugStartTest, LoadAvoidanceSkipsOnlyAnUnchangedProgramLastDownloaded)
+{
+    openProgram();
+    VeskWindow &w = mainWindow();
+    ASSERT_TRUE(w.build(7));
+    auto downloads = [&] { return int(targetLogLines(QStringLiteral("Downloading")).size()); };
+    const struct
+    {
+        const char *name;
+        bool avoid;
+        std::function<void()> before;
+        VeskAction *command;
+        int downloaded;
+    } steps[] = {
+        {"first", true, [] {}, actionTable->DebugStartActive, 1},
+        {"unchanged", true, [] {}, actionTable->DebugStartActive, 0},
+        {"reset and debug", true, [] {}, actionTable->DebugResetActive, 0},
+        {"unchanged after reset and debug", true, [] {}, actionTable->DebugStartActive, 0},
+        {"touched", true, [&] { touch(elf(), 5); }, actionTable->DebugStartActive, 1},
+        {"avoidance off", false, [] {}, actionTable->DebugStartActive, 1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        settings().value(EnvironmentSetting::TargetEnableLoadAvoidance)->setValue(step.avoid);
+        step.before();
+        step.command->activate();
+        ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+        // Each start begins a fresh target log.
+        EXPECT_EQ(downloads(), step.downloaded);
+        ASSERT_NE(executionEditor(), nullptr);
+        EXPECT_EQ(executionEditor()->buffer().line(executionEditor()->executionLine())->text.trimmed(),
+                  QStringLiteral("console_init();"));
+        w.debugStopClicked();
+    }
 }

@@ -41,9 +41,6 @@ using namespace buildsupport;
 
 namespace {
 
-// The style of a progress run's group in its log.
-constexpr int StyleProgress = 0x1000;
-
 QString recentText(int index, const QString &name)
 {
     return index < 9 ? QStringLiteral("&%1 %2").arg(index + 1).arg(name) : name;
@@ -531,7 +528,7 @@ void VeskWindow::displayProgress2(int done, int total, const char *title, const 
     if (!progress.label)
         return;
     if (starts && log)
-        log->beginGroup(progress.title, StyleProgress);
+        log->beginGroup(progress.title, LogCollapse); // folded once the run ends
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - progress.startMs;
     if (done >= 0 && done < label->totalSteps()) {
         if (progress.unit.isEmpty() || elapsed <= 0 || done <= 0)

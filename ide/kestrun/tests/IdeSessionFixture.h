@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 
@@ -167,6 +168,15 @@ protected:
     }
 
     QString workPath(const QString &name) const { return m_work.filePath(name); }
+
+    // The main window shown and active, so that its keys reach their actions.
+    bool showActive()
+    {
+        VeskWindow &w = mainWindow();
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
 
     QList<WindowQuestion> asked;
     std::function<int(const WindowQuestion &)> answerer;

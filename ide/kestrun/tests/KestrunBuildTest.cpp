@@ -114,9 +114,7 @@ TEST_F(KestrunBuildTest, TheBuildPaneSaysBuiltOkOnlyWhileASuccessfulBuildStands)
     const QString solution = copySample();
     openSample(solution, QStringLiteral("Cortex-M3 Debug"));
     VeskWindow &w = mainWindow();
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(showActive());
     auto *pane = w.veskStatusBar()->findChild<TextIconLabel *>(QStringLiteral("build-pane"));
     ASSERT_NE(pane, nullptr);
     const auto shows = [&](const QString &text) { return pane->segmentText(0) == text; };

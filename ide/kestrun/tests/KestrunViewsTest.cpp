@@ -598,9 +598,7 @@ TEST_F(KestrunViewsTest, SelectionToNewDocumentByKey)
     const QString solution = copySample();
     openSample(solution);
     VeskWindow &w = mainWindow();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(showActive());
     const QString source = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
     CodeEdit *edit = w.openTextFile(Path(source));
     ASSERT_NE(edit, nullptr);
@@ -649,9 +647,7 @@ TEST_F(KestrunViewsTest, CtrlShiftEShowsTheExceptionSetsInTheBreakpointsWindow)
 {
     openSample(copySample());
     VeskWindow &w = mainWindow();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(showActive());
     ASSERT_NE(breakpointWindow, nullptr);
     w.hideWindow(breakpointWindow);
     QApplication::processEvents();

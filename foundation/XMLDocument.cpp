@@ -90,6 +90,15 @@ uint32_t hashName(const char *s)
     return h;
 }
 
+// Slots of the index for count names: a power of two, at least 16, at most half full.
+uint32_t indexSizeFor(uint32_t count)
+{
+    uint32_t size = 16;
+    while (size < count * 2)
+        size *= 2;
+    return size;
+}
+
 bool sameName(const char *a, const char *b)
 {
     if (!a || !b)
@@ -144,9 +153,7 @@ void XMLAttributeList::rebuildIndex()
         h->size = 0;
         return;
     }
-    uint32_t size = 16;
-    while (size < m_count * 2)
-        size *= 2;
+    const uint32_t size = indexSizeFor(m_count);
     if (size != h->size || !h->table)
         h->table = static_cast<uint32_t *>(poolAllocate(size_t(size) * sizeof(uint32_t)));
     h->size = size;
@@ -194,9 +201,7 @@ void XMLAttributeList::assign(const XMLAttribute *items, uint32_t count)
         m_capacity = 0;
         allocate(count);
         IndexHeader *h = header();
-        uint32_t size = 16;
-        while (size < count * 2)
-            size *= 2;
+        const uint32_t size = indexSizeFor(count);
         h->table = static_cast<uint32_t *>(poolAllocate(size_t(size) * sizeof(uint32_t)));
         h->size = size;
         std::memset(h->table, 0, size_t(size) * sizeof(uint32_t));

@@ -7,7 +7,7 @@
 #include "foundation/PropertyValue.h"
 #include "foundation/PropertyValueList.h"
 #include "ide/mainwindow/VeskWindowTools.h"
-#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/project/tests/EditorsStub.h"
 #include "ide/windows/debug/BreakpointDialog.h"
 #include "ide/windows/debug/BreakpointWindow.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -49,15 +49,9 @@ QStringList shownRows(const BreakpointWindow &window)
 }
 
 // The editors as the window reaches them: only the source positions it asks to show.
-class RecordingEditors : public EditorsInterface
+class RecordingEditors : public EditorsStub
 {
 public:
-    QList<Edit *> editors() const override { return {}; }
-    QList<CodeEdit *> openCodeEdits() const override { return {}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
-    CodeEdit *currentEdit(int) const override { return nullptr; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
-    Edit *openFile(const Path &) override { return nullptr; }
     void showSourcePosition(const Path &path, int line, int, bool) override
     {
         shownAt << path.path() + QLatin1Char('@') + QString::number(line);

@@ -5,6 +5,7 @@
 #include "project/ProjectElement.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/DisplayWindow.h"
+#include "ide/windows/project/tests/EditorsStub.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QApplication>
@@ -31,20 +32,9 @@ public:
     Frame *stoppedFrame() const override { return nullptr; }
 };
 
-class DocumentRecordingEditors : public EditorsInterface
+class DocumentRecordingEditors : public EditorsStub
 {
 public:
-    DocumentRecordingEditors() { setEditorsInterface(this); }
-    ~DocumentRecordingEditors() override { setEditorsInterface(nullptr); }
-    QList<Edit *> editors() const override { return {}; }
-    QList<CodeEdit *> openCodeEdits() const override { return {}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
-    CodeEdit *currentEdit(int) const override { return nullptr; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
-    Edit *openFile(const Path &) override { return nullptr; }
-    void showSourcePosition(const Path &, int, int, bool) override {}
-    void focusEdit(Edit *) override {}
-    void focusWindow(QWidget *) override {}
     Edit *newTextDocument(const QString &pattern, const QStringList &lines) override
     {
         documents.append({pattern, lines});

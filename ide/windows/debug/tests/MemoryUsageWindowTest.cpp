@@ -1,9 +1,10 @@
 // The memory usage window over ARM programs built here: segments from the linker's segment symbols
 // (beside arm-none-eabi-nm), the sections placed in them beside arm-none-eabi-size -A, the usage
 // texts, the gauge ranges split at the segment's size, and the messages when there is nothing to show.
+#include "SessionDoubles.h"
+
 #include "debuginfo/ObjectFileInterface.h"
 #include "foundation/Path.h"
-#include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/MemoryUsageWindow.h"
 #include "ui/base/DisplayText.h"
 #include "ui/widgets/VeskPopupMenu.h"
@@ -25,18 +26,7 @@
 
 namespace memoryusagewindow {
 
-class ExecutableSession : public DebugSessionInterface
-{
-public:
-    Frame *stoppedFrame() const override { return nullptr; }
-    ObjectFileInterface *currentExecutable() const override
-    {
-        ++asked;
-        return file;
-    }
-    ObjectFileInterface *file = nullptr;
-    mutable int asked = 0;
-};
+using windowstest::ExecutableSession;
 
 QStringList toolLines(const char *tool, const QStringList &arguments)
 {

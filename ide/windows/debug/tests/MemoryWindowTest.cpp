@@ -3,6 +3,7 @@
 // rows only, and the file transfers checked with srec_cat and srec_cmp. How fast a page paints is
 // measured by the benchmark, outside the sanitizers.
 #include "HostMemoryTarget.h"
+#include "SessionDoubles.h"
 
 #include "debugger/base/ARMRegisters.h"
 #include "debugger/core/ARMDebugger.h"
@@ -10,8 +11,7 @@
 #include "debugger/core/EvaluationContext.h"
 #include "debuginfo/ExpressionType.h"
 #include "debugger/core/Frames.h"
-#include "ide/windows/base/DebugSessionInterface.h"
-#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/project/tests/EditorsStub.h"
 #include "ide/windows/debug/MemoryDumpModel.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -60,13 +60,7 @@ public:
     }
 };
 
-class StoppedSession : public DebugSessionInterface
-{
-public:
-    Frame *stoppedFrame() const override { return stopped ? const_cast<Frame *>(&frame) : nullptr; }
-    Frame frame;
-    bool stopped = true;
-};
+using StoppedSession = windowstest::OwnFrameSession;
 
 // A stopped target with bytes at 0x100 (0x1000 of them, byte i holds i * 7 + 3) and at 0x10000
 // (0x20000 bytes of 0xFF); the debugger over it is the IDE's.
@@ -555,17 +549,9 @@ TEST(MemoryWindowTransfer, ASavedRangeReadsBackInEveryFormat)
 }
 
 // The main window's editors as far as the export reaches them: the bytes of each new binary document.
-class BinaryDocuments : public EditorsInterface
+class BinaryDocuments : public EditorsStub
 {
 public:
-    BinaryDocuments() { setEditorsInterface(this); }
-    ~BinaryDocuments() override { setEditorsInterface(nullptr); }
-    QList<Edit *> editors() const override { return {}; }
-    QList<CodeEdit *> openCodeEdits() const override { return {}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
-    CodeEdit *currentEdit(int) const override { return nullptr; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
-    Edit *openFile(const Path &) override { return nullptr; }
     void showSourcePosition(const Path &, int, int, bool) override { ADD_FAILURE(); }
     void focusEdit(Edit *) override { ADD_FAILURE(); }
     void focusWindow(QWidget *) override { ADD_FAILURE(); }

@@ -3,8 +3,8 @@
 // hidden, field edits composed into their register, refused texts, radixes and open rows kept from
 // one debugging run to the next.
 #include "RecordingProperties.h"
+#include "SessionDoubles.h"
 #include "debugger/core/Frames.h"
-#include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/RegistersWindow.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/VeskPopupMenu.h"
@@ -81,13 +81,7 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint64_t>> writes;
 };
 
-class StoppedSession : public DebugSessionInterface
-{
-public:
-    Frame *stoppedFrame() const override { return stopped ? const_cast<Frame *>(&frame) : nullptr; }
-    Frame frame;
-    bool stopped = true;
-};
+using StoppedSession = windowstest::OwnFrameSession;
 
 struct Fixture
 {

@@ -3,12 +3,12 @@
 // column and filter commands with the settings that keep them, its font; a symbol row opens its
 // definition through the main window.
 #include "RecordingProperties.h"
+#include "SessionDoubles.h"
 #include "debuginfo/ObjectFileInterface.h"
 #include "editors/codeedit/LineBreakpoints.h"
 #include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/Path.h"
 #include "foundation/PropertyValueList.h"
-#include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/SymbolListModel.h"
 #include "ide/windows/debug/SymbolsWindow.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -37,18 +37,7 @@
 
 namespace symbolswindow {
 
-class ExecutableSession : public DebugSessionInterface
-{
-public:
-    Frame *stoppedFrame() const override { return nullptr; }
-    ObjectFileInterface *currentExecutable() const override
-    {
-        ++asked;
-        return file;
-    }
-    ObjectFileInterface *file = nullptr;
-    mutable int asked = 0;
-};
+using windowstest::ExecutableSession;
 
 // The main window's side of the symbol commands, recorded.
 class RecordingHost : public VeskCodeEditHost, public LineBreakpoints

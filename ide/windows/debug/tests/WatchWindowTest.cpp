@@ -7,7 +7,7 @@
 #include "editors/codeedit/CodeEditKeywordParsers.h"
 #include "editors/codeedit/QCodeBuffer.h"
 #include "foundation/Path.h"
-#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/project/tests/EditorsStub.h"
 #include "ide/windows/debug/AutosWindow.h"
 #include "ide/windows/debug/GlobalsWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
@@ -86,20 +86,12 @@ TEST(AutosWindow, TheAutosOfALineAreItsNamesMembersAndIndexes)
 }
 
 // The editor whose caret line the autos window scans.
-class OneEditor : public EditorsInterface
+class OneEditor : public EditorsStub
 {
 public:
-    explicit OneEditor(CodeEdit *edit) : m_edit(edit) { setEditorsInterface(this); }
-    ~OneEditor() override { setEditorsInterface(nullptr); }
-    QList<Edit *> editors() const override { return {}; }
+    explicit OneEditor(CodeEdit *edit) : m_edit(edit) {}
     QList<CodeEdit *> openCodeEdits() const override { return {m_edit}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
     CodeEdit *currentEdit(int) const override { return m_edit; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
-    Edit *openFile(const Path &) override { return nullptr; }
-    void showSourcePosition(const Path &, int, int, bool) override {}
-    void focusEdit(Edit *) override {}
-    void focusWindow(QWidget *) override {}
 
 private:
     CodeEdit *m_edit;

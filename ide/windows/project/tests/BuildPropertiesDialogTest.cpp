@@ -1,51 +1,26 @@
 // The build information of the sample: its pages, and its build steps against the programs a real
 // tessick build of the same solution runs (traced with strace).
 
-#include "CopyTree.h"
+#include "HelloSampleFixture.h"
 #include "RunTool.h"
 #include "WidgetTestSupport.h"
 
-#include "build/ARMBuildSetUp.h"
 #include "build/ARMBuildSystem.h"
-#include "foundation/Macros.h"
 #include "ide/windows/project/BuildPropertiesDialog.h"
-#include "project/ARMProjectSystem.h"
 #include "project/ProjectElement.h"
-#include "ui/settings/ARMKestrunEnvironmentSettings.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
 
 namespace {
 
-class BuildInformation : public ::testing::Test
+class BuildInformation : public HelloSample
 {
 protected:
-    void SetUp() override
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        initInstallDirs(KESTRUN_STAGE_DIR "/bin/kestrun", 1);
-        installEnvironmentSettings(settings);
-        setUpARMBuild(build);
-        setDirectoryMacros(QStringLiteral(KESTRUN_STAGE_DIR));
-        folder = dir.filePath(QStringLiteral("Hello"));
-        ASSERT_TRUE(copyTree(QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello"), folder));
-        projects.openSolution(folder + QStringLiteral("/Hello.vzp"));
-        ASSERT_TRUE(projects.hasSolution());
-        hello = projects.findProjectByName(projects.root(), QStringLiteral("Hello"));
-        ASSERT_NE(hello, nullptr);
-    }
-    void TearDown() override
-    {
-        projects.closeSolution();
-        kestrunEnvironmentSettings = nullptr;
-        environmentSettings = nullptr;
-    }
     static QStringList lines(const QTextEdit *view)
     {
         QStringList out;
@@ -61,13 +36,6 @@ protected:
                 return list->topLevelItem(i)->text(1);
         return QStringLiteral("<none>");
     }
-
-    QTemporaryDir dir;
-    ARMKestrunEnvironmentSettings settings;
-    ARMProjectSystem projects;
-    ARMBuildSystem build{QStringList()};
-    QString folder;
-    ProjectElement *hello = nullptr;
 };
 
 TEST_F(BuildInformation, ThePagesShowSettingsStepsMacrosAndOutputsOfTheConfiguration)

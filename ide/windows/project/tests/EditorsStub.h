@@ -3,8 +3,8 @@
 #include "foundation/Path.h"
 #include "ide/windows/base/EditorsInterface.h"
 
-// The editors' owner as the project window's tests install it while it lives: no editors, and
-// nothing opened or shown; a test overrides what it records.
+// The editors' owner as the windows' tests install it while it lives: no editors, and nothing
+// opened or shown; a test overrides what it records.
 class EditorsStub : public EditorsInterface
 {
 public:
@@ -19,4 +19,16 @@ public:
     void showSourcePosition(const Path &, int, int, bool) override {}
     void focusEdit(Edit *) override {}
     void focusWindow(QWidget *) override {}
+};
+
+// Keeps the path of every file it is asked to open.
+class OpenedFiles : public EditorsStub
+{
+public:
+    Edit *openFile(const Path &path) override
+    {
+        opened << path.path();
+        return nullptr;
+    }
+    QStringList opened;
 };

@@ -5,6 +5,7 @@
 
 #include "AnsweringWindow.h"
 #include "EditorsStub.h"
+#include "ProjectRowsCheck.h"
 #include "WidgetTestSupport.h"
 
 #include "build/GCCBuildSystem.h"
@@ -30,17 +31,6 @@
 #include <memory>
 
 namespace targetcommands {
-
-class OpenedFiles : public EditorsStub
-{
-public:
-    Edit *openFile(const Path &path) override
-    {
-        opened << path.path();
-        return nullptr;
-    }
-    QStringList opened;
-};
 
 using TargetWindow = Answering<KestrunProjectWindow>;
 
@@ -99,18 +89,6 @@ const QByteArray solution = R"xml(<!DOCTYPE Kestrun_Project_File>
 </solution>
 )xml";
 
-ProjectItem *targetRow(QTreeWidgetItem *row, const QString &text)
-{
-    if (!row)
-        return nullptr;
-    if (row->text(0) == text)
-        return static_cast<ProjectItem *>(row);
-    for (int i = 0; i < row->childCount(); ++i)
-        if (ProjectItem *found = targetRow(row->child(i), text))
-            return found;
-    return nullptr;
-}
-
 QAction *targetEntry(QMenu *menu, const QString &text)
 {
     for (QAction *a : menu->actions()) {
@@ -162,7 +140,7 @@ protected:
     // The row's context menu as the tree builds it; its entries (submenus by title, "-" separators).
     std::unique_ptr<QMenu> menuOf(const char *row)
     {
-        ProjectItem *item = targetRow(window.getTopProjectItem(), QString::fromLatin1(row));
+        ProjectItem *item = rowNamed(window.getTopProjectItem(), QString::fromLatin1(row));
         EXPECT_TRUE(item) << row;
         window.listView()->setCurrentItem(item);
         return std::unique_ptr<QMenu>(window.buildContextMenu(item));
@@ -306,7 +284,7 @@ TEST_F(KestrunProjectWindowTest, ViewOpensTheFileTheBuildUses)
 
 TEST_F(KestrunProjectWindowTest, ImportWritesTheDocumentIntoTheProjectAndItsSystemFilesAskingBeforeItOverwrites)
 {
-    ASSERT_FALSE(targetRow(window.findItem(project("App")), QStringLiteral("System Files")));
+    ASSERT_FALSE(rowNamed(window.findItem(project("App")), QStringLiteral("System Files")));
     targetEntry(menuOf("App").get(), QStringLiteral("Import Memor&y Map"))->trigger();
     EXPECT_TRUE(window.questions.isEmpty()) << window.questions.join('\n').toStdString();
     // The copy is the document written again: the same segments, read back as a memory map.
@@ -320,9 +298,9 @@ TEST_F(KestrunProjectWindowTest, ImportWritesTheDocumentIntoTheProjectAndItsSyst
     EXPECT_EQ(names, (QStringList{"FLASH", "RAM"}));
     EXPECT_EQ(copy.documentType(), QStringLiteral("Board_Memory_Definition_File"));
     // The folder is made for it, and the file's row shown in it.
-    ProjectItem *systemFiles = targetRow(window.findItem(project("App")), QStringLiteral("System Files"));
+    ProjectItem *systemFiles = rowNamed(window.findItem(project("App")), QStringLiteral("System Files"));
     ASSERT_TRUE(systemFiles);
-    ProjectItem *row = targetRow(systemFiles, QStringLiteral("board.xml"));
+    ProjectItem *row = rowNamed(systemFiles, QStringLiteral("board.xml"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->filePath(), file(QStringLiteral("app/board.xml")));
     // Now in the project, the memory map needs no commands of its own.
@@ -335,14 +313,14 @@ TEST_F(KestrunProjectWindowTest, ImportWritesTheDocumentIntoTheProjectAndItsSyst
     EXPECT_TRUE(window.questions[0].startsWith(QStringLiteral("Failure|Cannot read ") + file(QStringLiteral("maps/placement.xml"))))
         << window.questions[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("app/placement.xml"))));
-    EXPECT_FALSE(targetRow(systemFiles, QStringLiteral("placement.xml")));
+    EXPECT_FALSE(rowNamed(systemFiles, QStringLiteral("placement.xml")));
     window.questions.clear();
 
     // Readable again, it goes into the same folder.
     writeFile(QStringLiteral("maps/placement.xml"), placement);
     targetEntry(menuOf("App").get(), QStringLiteral("Import Section Placement"))->trigger();
     EXPECT_TRUE(window.questions.isEmpty()) << window.questions.join('\n').toStdString();
-    EXPECT_TRUE(targetRow(systemFiles, QStringLiteral("placement.xml")));
+    EXPECT_TRUE(rowNamed(systemFiles, QStringLiteral("placement.xml")));
     EXPECT_EQ(targetEntries("App"), QStringList{"TargetProcessorMenu"});
 
     // Ext has a file of that name in its directory already: No leaves file and project alone.
@@ -352,14 +330,14 @@ TEST_F(KestrunProjectWindowTest, ImportWritesTheDocumentIntoTheProjectAndItsSyst
     ASSERT_EQ(window.questions, QStringList{QStringLiteral("Warning|The file \"%1\" already exists.\nDo you want to overwrite \"%1\"?")
                                                 .arg(destination)});
     EXPECT_EQ(readFile(QStringLiteral("ext/board.xml")), QByteArray("<!-- mine -->\n"));
-    EXPECT_FALSE(targetRow(window.findItem(project("Ext")), QStringLiteral("board.xml")));
+    EXPECT_FALSE(rowNamed(window.findItem(project("Ext")), QStringLiteral("board.xml")));
     // Yes rewrites it and adds it to a "System Files" folder made for it.
     window.questions.clear();
     window.answers = {VeskMessageBox::Yes};
     targetEntry(menuOf("Ext").get(), QStringLiteral("Import Memor&y Map"))->trigger();
     EXPECT_EQ(window.questions.size(), 1);
     EXPECT_TRUE(readFile(QStringLiteral("ext/board.xml")).contains("Test Board"));
-    EXPECT_TRUE(targetRow(targetRow(window.findItem(project("Ext")), QStringLiteral("System Files")), QStringLiteral("board.xml")));
+    EXPECT_TRUE(rowNamed(rowNamed(window.findItem(project("Ext")), QStringLiteral("System Files")), QStringLiteral("board.xml")));
 }
 
 TEST_F(KestrunProjectWindowTest, TheProcessorMenuChecksTheProjectsProcessorAndAChoiceIsKeptInTheSolution)

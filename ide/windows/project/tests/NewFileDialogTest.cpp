@@ -28,19 +28,6 @@
 
 namespace {
 
-// The editors of the main window, as far as the dialog reaches them: the files it opens.
-class OpenedFiles : public EditorsStub
-{
-public:
-    Edit *openFile(const Path &path) override
-    {
-        paths << path.path();
-        return nullptr;
-    }
-
-    QStringList paths;
-};
-
 struct Template
 {
     const char *name;
@@ -187,7 +174,7 @@ TEST_F(NewFile, AProjectFileIsItsTemplateWithTheBuildMacrosExpandedAndOpens)
     const QString path = folder(QStringLiteral("app/board.h"));
     EXPECT_EQ(read(path), QByteArray("/* board.h */\n#ifndef board_H\n#define board_H\n\n#endif\n"));
     EXPECT_EQ(filesOf(app), QStringList{"board.h"});
-    EXPECT_EQ(opened.paths, QStringList{path});
+    EXPECT_EQ(opened.opened, QStringList{path});
 
     // In a folder not there yet.
     NewFileDialog again(nullptr, app, QStringLiteral("Debug"));
@@ -229,7 +216,7 @@ TEST_F(NewFile, AFileAlreadyInTheProjectIsAddedAgainOnlyWhenTheUserSaysSo)
     // Declined overwrite: the file keeps its text, joins the project and opens.
     EXPECT_EQ(read(folder(QStringLiteral("app/main.c"))), QByteArray("int kept;\n"));
     EXPECT_EQ(filesOf(app), (QStringList{"main.c", "main.c"}));
-    EXPECT_EQ(opened.paths, QStringList{folder(QStringLiteral("app/main.c"))});
+    EXPECT_EQ(opened.opened, QStringList{folder(QStringLiteral("app/main.c"))});
 }
 
 TEST_F(NewFile, WithoutAProjectTheFileIsMadeEmptyBesideTheSolutionSetting)
@@ -252,7 +239,7 @@ TEST_F(NewFile, WithoutAProjectTheFileIsMadeEmptyBesideTheSolutionSetting)
         dialog.accept();
         const QString path = folder(QStringLiteral("new/")) + QLatin1String(c.name) + QStringLiteral(".c");
         EXPECT_EQ(read(path), c.solutionTarget ? QByteArray("/* top.c */\n\n") : QByteArray()) << c.name;
-        EXPECT_EQ(opened.paths.last(), path) << c.name;
+        EXPECT_EQ(opened.opened.last(), path) << c.name;
     }
     EXPECT_EQ(filesOf(solution), QStringList{"new/top.c"});
     // A category without templates: OK makes nothing.
@@ -263,7 +250,7 @@ TEST_F(NewFile, WithoutAProjectTheFileIsMadeEmptyBesideTheSolutionSetting)
     EXPECT_EQ(dialog.templateList()->count(), 0);
     dialog.nameEdit()->setText(QStringLiteral("none"));
     dialog.accept();
-    EXPECT_EQ(opened.paths.size(), 2);
+    EXPECT_EQ(opened.opened.size(), 2);
 }
 
 } // namespace

@@ -1,56 +1,38 @@
 // The project options dialog on the sample: the outline, the configurations, the grid of the chosen
 // element, the edit session over the whole tree, and the saved solution building with the edits.
 
-#include "CopyTree.h"
 #include "EditorsStub.h"
+#include "HelloSampleFixture.h"
 #include "RunTool.h"
 #include "WidgetTestSupport.h"
 
-#include "build/ARMBuildSetUp.h"
 #include "build/ARMBuildSystem.h"
-#include "foundation/Macros.h"
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValue.h"
 #include "ide/windows/project/ProjectItem.h"
 #include "ide/windows/project/ProjectOptionsDialog.h"
 #include "ide/windows/project/ProjectWindow.h"
-#include "project/ARMProjectSystem.h"
 #include "project/ProjectElement.h"
 #include "ui/controls/VeskLabel.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/options/PropertyListView.h"
 #include "ui/options/PropertyListViewItem.h"
 #include "ui/options/PropertyOperations.h"
-#include "ui/settings/ARMKestrunEnvironmentSettings.h"
 
 #include <QComboBox>
-#include <QTemporaryDir>
 
 namespace {
 
-class ProjectOptions : public ::testing::Test
+class ProjectOptions : public HelloSample
 {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        initInstallDirs(KESTRUN_STAGE_DIR "/bin/kestrun", 1);
-        installEnvironmentSettings(settings);
-        setUpARMBuild(build);
-        setDirectoryMacros(QStringLiteral(KESTRUN_STAGE_DIR));
-        folder = dir.filePath(QStringLiteral("Hello"));
-        ASSERT_TRUE(copyTree(QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello"), folder));
-        projects.openSolution(folder + QStringLiteral("/Hello.vzp"));
-        ASSERT_TRUE(projects.hasSolution());
-        hello = projects.findProjectByName(projects.root(), QStringLiteral("Hello"));
+        HelloSample::SetUp();
+        if (HasFatalFailure())
+            return;
         main = projects.findFileByRelativePath(hello, QStringLiteral("src/main.c"));
         ASSERT_NE(main, nullptr);
-    }
-    void TearDown() override
-    {
-        projects.closeSolution();
-        kestrunEnvironmentSettings = nullptr;
-        environmentSettings = nullptr;
     }
     static void select(ProjectOptionsDialog &d, const QString &text)
     {
@@ -79,12 +61,6 @@ protected:
         return node ? node->getProperty(QLatin1String(name)) : QStringLiteral("<none>");
     }
 
-    QTemporaryDir dir;
-    ARMKestrunEnvironmentSettings settings;
-    ARMProjectSystem projects;
-    ARMBuildSystem build{QStringList()};
-    QString folder;
-    ProjectElement *hello = nullptr;
     ProjectElement *main = nullptr;
     const QString debug = QStringLiteral("ARM7TDMI Debug");
 };
@@ -140,15 +116,7 @@ TEST_F(ProjectOptions, OpensOnTheExplorersCurrentRowWithTheTreesRows)
 // offers "Use &Inherited Value".
 TEST_F(ProjectOptions, AFileNameValueOpensItsFileAndASetValueInherits)
 {
-    struct Opening : EditorsStub
-    {
-        Edit *openFile(const Path &path) override
-        {
-            opened << path.path();
-            return nullptr;
-        }
-        QStringList opened;
-    } editors;
+    OpenedFiles editors;
     ProjectOptionsDialog dialog(nullptr, hello, debug);
     PropertyOperations *operations = dialog.propertyGrid()->operations();
     ASSERT_NE(operations, nullptr);

@@ -13,6 +13,19 @@
 
 #include <functional>
 
+// The first row at or below row with the text, depth first.
+inline ProjectItem *rowNamed(QTreeWidgetItem *row, const QString &text)
+{
+    if (!row)
+        return nullptr;
+    if (row->text(0) == text)
+        return static_cast<ProjectItem *>(row);
+    for (int i = 0; i < row->childCount(); ++i)
+        if (ProjectItem *found = rowNamed(row->child(i), text))
+            return found;
+    return nullptr;
+}
+
 inline QStringList projectRowTexts(const QTreeWidget *list)
 {
     QStringList out;

@@ -4,6 +4,7 @@
 // getting the latest version over a file that differs, checking out, the explorer, the session.
 
 #include "EditorsStub.h"
+#include "ProjectRowsCheck.h"
 #include "ProviderHarness.h"
 #include "SettingsFixture.h"
 #include "WidgetTestSupport.h"
@@ -121,18 +122,6 @@ void pickSolution(QWidget *w)
     if (!files.isEmpty())
         explorer->fileView()->setCurrentItem(files.first());
     explorer->accept();
-}
-
-ProjectItem *rowNamed(QTreeWidgetItem *row, const QString &text)
-{
-    if (!row)
-        return nullptr;
-    if (row->text(0) == text)
-        return static_cast<ProjectItem *>(row);
-    for (int i = 0; i < row->childCount(); ++i)
-        if (ProjectItem *found = rowNamed(row->child(i), text))
-            return found;
-    return nullptr;
 }
 
 // The property set the window shows, as the properties window would keep it.

@@ -4,6 +4,7 @@
 
 #include "AnsweringWindow.h"
 #include "EditorsStub.h"
+#include "ProjectRowsCheck.h"
 #include "ProjectTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "tools/testsupport/ElfSectionSizes.h"
@@ -199,18 +200,6 @@ QStringList dump(QTreeWidgetItem *row, int depth = 0)
 QStringList dump(const ProjectWindow &window)
 {
     return window.getTopProjectItem() ? dump(window.getTopProjectItem()) : QStringList();
-}
-
-ProjectItem *rowNamed(QTreeWidgetItem *row, const QString &text)
-{
-    if (!row)
-        return nullptr;
-    if (row->text(0) == text)
-        return static_cast<ProjectItem *>(row);
-    for (int i = 0; i < row->childCount(); ++i)
-        if (ProjectItem *found = rowNamed(row->child(i), text))
-            return found;
-    return nullptr;
 }
 
 QImage imageOf(const QIcon &icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }

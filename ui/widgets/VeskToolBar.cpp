@@ -7,6 +7,7 @@
 
 #include <QLayout>
 #include <QMainWindow>
+#include <QToolButton>
 
 VeskToolBar::VeskToolBar(QMainWindow *mainWindow, const char *name)
     : QToolBar(mainWindow)
@@ -72,4 +73,17 @@ void setUpWindowToolBar(QToolBar *toolBar, const QString &objectName)
     toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
     toolBar->layout()->setSpacing(0);
     toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+}
+
+QToolButton *newToggleButton(QWidget *parent, const QPixmap &icon, const char *tip, const char *status,
+                             const char *help)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(QIcon(icon));
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setToolTip(QString::fromLatin1(tip));
+    button->setStatusTip(QString::fromLatin1(status));
+    button->setWhatsThis(QString::fromLatin1(help));
+    return button;
 }

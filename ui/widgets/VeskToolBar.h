@@ -3,9 +3,13 @@
 #include <QToolBar>
 
 class QMainWindow;
+class QToolButton;
 
 // A tool bar inside a window: named, fixed in place, flat, its buttons close together.
 void setUpWindowToolBar(QToolBar *toolBar, const QString &objectName);
+// A flat, checkable button for such a tool bar, with its tool tip, status tip and What's This text.
+QToolButton *newToggleButton(QWidget *parent, const QPixmap &icon, const char *tip, const char *status,
+                             const char *help);
 
 // The main window's tool bar. For each workspace ("Editing", "Debug", "Full Screen") a setting
 // says whether it is shown there; showing or hiding it stores the choice for the current workspace.

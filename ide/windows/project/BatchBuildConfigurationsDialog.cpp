@@ -7,8 +7,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 BatchBuildConfigurationsDialog::BatchBuildConfigurationsDialog(QWidget *parent)
@@ -24,42 +22,22 @@ BatchBuildConfigurationsDialog::BatchBuildConfigurationsDialog(QWidget *parent)
     lists->setContentsMargins(5, 5, 5, 5);
     lists->setSpacing(4);
     outer->addLayout(lists, 1);
-    const auto column = [&](const QString &label, VeskListView *list) {
-        auto *layout = new QVBoxLayout;
-        layout->setContentsMargins(5, 5, 5, 5);
-        layout->setSpacing(4);
-        auto *l = new QLabel(label, this);
-        l->setBuddy(list);
-        layout->addWidget(l);
-        layout->addWidget(list, 1);
-        lists->addLayout(layout);
-    };
     m_projects = newProjectsList(this);
     m_list = newProjectsList(this);
     m_list->setRootIsDecorated(false);
-    column(QStringLiteral("&Projects:"), m_projects);
-    column(QStringLiteral("&Configurations:"), m_list);
+    addListColumn(lists, QStringLiteral("&Projects:"), m_projects);
+    addListColumn(lists, QStringLiteral("&Configurations:"), m_list);
     outer->addSpacing(5);
     auto *bottom = new QHBoxLayout;
     outer->addLayout(bottom);
-    m_configurations = new QComboBox(this);
-    m_configurations->setFixedWidth(130);
-    m_configurations->setDuplicatesEnabled(false);
-    m_configurations->setInsertPolicy(QComboBox::NoInsert);
-    m_configurations->setFocusPolicy(Qt::NoFocus);
+    m_configurations = newConfigurationBox(this);
     bottom->addWidget(m_configurations);
     bottom->addStretch(100);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
+    addOkCancel(bottom, this);
 
     connect(m_configurations, &QComboBox::textActivated, this, &BatchBuildConfigurationsDialog::refresh);
     connect(m_projects, &QTreeWidget::currentItemChanged, this, &BatchBuildConfigurationsDialog::currentChanged);
     connect(m_list, &QTreeWidget::itemChanged, this, &BatchBuildConfigurationsDialog::batchBuildChanged);
-    connect(ok, &QPushButton::clicked, this, &BatchBuildConfigurationsDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &BatchBuildConfigurationsDialog::reject);
 
     m_configuration = ProjectSystem::commonConfiguration;
     if (theProjectSystem && theProjectSystem->root()) {
@@ -81,15 +59,9 @@ BatchBuildConfigurationsDialog::~BatchBuildConfigurationsDialog()
 void BatchBuildConfigurationsDialog::currentChanged(QTreeWidgetItem *row)
 {
     m_current = rowElement(row);
-    m_configurations->clear();
-    if (m_current)
-        m_configurations->addItems(theProjectSystem->getConfigurationNames(
-            m_current, ProjectSystem::IncludeCommon | ProjectSystem::IncludeHidden | ProjectSystem::IncludeVisible));
-    if (!m_configuration.isEmpty()) {
-        const int at = m_configurations->findText(m_configuration);
-        if (at >= 0)
-            m_configurations->setCurrentIndex(at);
-    }
+    fillConfigurationBox(m_configurations, m_current,
+                         ProjectSystem::IncludeCommon | ProjectSystem::IncludeHidden | ProjectSystem::IncludeVisible,
+                         m_configuration);
     refresh();
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValue.h"
 #include "foundation/PropertyValueList.h"
+#include "ide/windows/project/ProjectDialogRows.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -102,13 +103,8 @@ BuildPropertiesDialog::BuildPropertiesDialog(QWidget *parent, ProjectElement *el
     bottom->setSpacing(5);
     bottom->setSizeConstraint(QLayout::SetMinimumSize);
     outer->addLayout(bottom);
-    m_configurations = new QComboBox(this);
+    m_configurations = newConfigurationBox(this);
     m_configurations->setObjectName(QStringLiteral("configuration-combo-box"));
-    m_configurations->setEditable(false);
-    m_configurations->setFixedWidth(130);
-    m_configurations->setDuplicatesEnabled(false);
-    m_configurations->setInsertPolicy(QComboBox::NoInsert);
-    m_configurations->setFocusPolicy(Qt::NoFocus);
     bottom->addWidget(m_configurations);
     bottom->addStretch();
     auto *close = new QPushButton(QStringLiteral("&Close"), this);

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -69,25 +68,15 @@ MacroDialog::MacroDialog(QWidget *parent, ProjectElement *project)
     outer->addWidget(m_info);
     auto *bottom = new QHBoxLayout;
     outer->addLayout(bottom);
-    m_configurations = new QComboBox(this);
-    m_configurations->setDuplicatesEnabled(false);
-    m_configurations->setInsertPolicy(QComboBox::NoInsert);
-    m_configurations->setFocusPolicy(Qt::NoFocus);
+    m_configurations = newConfigurationBox(this, false);
     bottom->addWidget(m_configurations);
     bottom->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    ok->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
+    addOkCancel(bottom, this)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
 
     m_systemText->setPlainText(macrosToList(globalMacroMap()).join(QLatin1Char('\n')));
     if (EnvironmentPropertyValue *global = globalMacrosSetting())
         m_globalText->setPlainText(global->stringListValue().join(QLatin1Char('\n')));
 
-    connect(ok, &QPushButton::clicked, this, &MacroDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &MacroDialog::reject);
     connect(m_pages, &QTabWidget::currentChanged, this, &MacroDialog::tabChanged);
     connect(m_configurations, &QComboBox::activated, this, &MacroDialog::configurationChanged);
     m_modified = false;
@@ -96,15 +85,8 @@ MacroDialog::MacroDialog(QWidget *parent, ProjectElement *project)
         m_projectPage = new QWidget;
         auto *row = new QHBoxLayout(m_projectPage);
         row->setContentsMargins(4, 4, 4, 4);
-        auto *left = new QVBoxLayout;
-        left->setContentsMargins(5, 5, 5, 5);
-        left->setSpacing(4);
-        row->addLayout(left);
-        auto *label = new QLabel(QStringLiteral("&Projects:"), m_projectPage);
         m_projects = newProjectsList(m_projectPage);
-        label->setBuddy(m_projects);
-        left->addWidget(label);
-        left->addWidget(m_projects, 1);
+        addListColumn(row, QStringLiteral("&Projects:"), m_projects);
         m_projectText = newMacroText(m_projectPage);
         row->addWidget(m_projectText, 1);
         m_pages->addTab(m_projectPage, QStringLiteral("Project"));

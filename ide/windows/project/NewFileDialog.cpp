@@ -4,6 +4,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Path.h"
 #include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/project/ProjectDialogRows.h"
 #include "ide/windows/project/ProjectWindow.h"
 #include "project/FileTemplates.h"
 #include "project/ProjectElement.h"
@@ -175,17 +176,11 @@ NewFileDialog::NewFileDialog(QWidget *mainWindow, ProjectElement *target, const 
     buttons->setSpacing(5);
     outer->addLayout(buttons);
     buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    m_ok = addOkCancel(buttons, this);
 
     connect(m_categories, &QTreeWidget::currentItemChanged, this, &NewFileDialog::onGroupChanged);
     connect(m_templates, &QListWidget::currentItemChanged, this, &NewFileDialog::onItemChanged);
     connect(browse, &QPushButton::clicked, this, &NewFileDialog::browseClicked);
-    connect(cancel, &QPushButton::clicked, this, &NewFileDialog::reject);
-    connect(m_ok, &QPushButton::clicked, this, &NewFileDialog::accept);
     connect(m_name, &QLineEdit::textChanged, this, &NewFileDialog::textChanged);
     connect(m_location, &QLineEdit::textChanged, this, &NewFileDialog::textChanged);
 

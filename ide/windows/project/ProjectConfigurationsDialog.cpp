@@ -80,21 +80,11 @@ ProjectConfigurationsDialog::ProjectConfigurationsDialog(QWidget *parent, Projec
     auto *outer = new QVBoxLayout(this);
     auto *lists = new QHBoxLayout;
     outer->addLayout(lists, 1);
-    const auto column = [&](const QString &label, VeskListView *list) {
-        auto *layout = new QVBoxLayout;
-        layout->setContentsMargins(5, 5, 5, 5);
-        layout->setSpacing(4);
-        auto *l = new QLabel(label, this);
-        l->setBuddy(list);
-        layout->addWidget(l);
-        layout->addWidget(list, 1);
-        lists->addLayout(layout);
-    };
     m_tree = newConfigurationList(this, false);
     m_inherits = newConfigurationList(this, true);
     m_inherits->setRootIsDecorated(false);
-    column(QStringLiteral("&Configurations:"), m_tree);
-    column(QStringLiteral("&Inherits:"), m_inherits);
+    addListColumn(lists, QStringLiteral("&Configurations:"), m_tree);
+    addListColumn(lists, QStringLiteral("&Inherits:"), m_inherits);
     outer->addSpacing(5);
     auto *bottom = new QHBoxLayout;
     outer->addLayout(bottom);

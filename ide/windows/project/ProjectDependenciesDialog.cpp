@@ -6,13 +6,13 @@
 #include "project/ProjectSystem.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskListView.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -60,14 +60,8 @@ ProjectDependenciesDialog::ProjectDependenciesDialog(QWidget *parent, ProjectEle
     auto *top = new QHBoxLayout;
     top->setSpacing(4);
     outer->addLayout(top, 1);
-    auto *left = new QVBoxLayout;
-    left->setSpacing(4);
-    top->addLayout(left);
-    auto *projectsLabel = new QLabel(QStringLiteral("&Projects:"), this);
     m_projects = newProjectsList(this);
-    projectsLabel->setBuddy(m_projects);
-    left->addWidget(projectsLabel);
-    left->addWidget(m_projects, 1);
+    addListColumn(top, QStringLiteral("&Projects:"), m_projects, 0);
     m_pages = new QTabWidget(this);
     m_pages->setFocusPolicy(Qt::StrongFocus);
     top->addWidget(m_pages, 1);
@@ -82,12 +76,8 @@ ProjectDependenciesDialog::ProjectDependenciesDialog(QWidget *parent, ProjectEle
     heading->addWidget(dependsLabel);
     heading->addStretch();
     auto *tools = new QToolBar(QStringLiteral("Project Dependencies Toolbar"), dependencies);
-    tools->setObjectName(QStringLiteral("project-dependencies-toolbar"));
-    tools->setMovable(false);
+    setUpWindowToolBar(tools, QStringLiteral("project-dependencies-toolbar"));
     tools->setFloatable(false);
-    tools->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    tools->layout()->setContentsMargins(1, 1, 1, 1);
-    tools->layout()->setSpacing(0);
     heading->addWidget(tools);
     m_moveDown = newMoveAction(this, "Move Down", "Move &Down", "project-dependencies-move-down", iconMoveDown,
                                "Move dependency down one.");
@@ -113,24 +103,14 @@ ProjectDependenciesDialog::ProjectDependenciesDialog(QWidget *parent, ProjectEle
 
     auto *bottom = new QHBoxLayout;
     outer->addLayout(bottom);
-    m_configurations = new QComboBox(this);
-    m_configurations->setFixedWidth(130);
-    m_configurations->setDuplicatesEnabled(false);
-    m_configurations->setInsertPolicy(QComboBox::NoInsert);
-    m_configurations->setFocusPolicy(Qt::NoFocus);
+    m_configurations = newConfigurationBox(this);
     bottom->addWidget(m_configurations);
     bottom->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    ok->setDefault(true);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
+    addOkCancel(bottom, this);
 
     connect(m_configurations, &QComboBox::textActivated, this, &ProjectDependenciesDialog::refresh);
     connect(m_pages, &QTabWidget::currentChanged, this, &ProjectDependenciesDialog::refreshBuildOrder);
     connect(m_dependencies, &QTreeWidget::itemChanged, this, &ProjectDependenciesDialog::dependencyChanged);
-    connect(ok, &QPushButton::clicked, this, &ProjectDependenciesDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &ProjectDependenciesDialog::reject);
     connect(m_projects, &QTreeWidget::currentItemChanged, this, &ProjectDependenciesDialog::currentChanged);
     connect(m_moveUp, &QAction::triggered, this, &ProjectDependenciesDialog::moveUp);
     connect(m_moveDown, &QAction::triggered, this, &ProjectDependenciesDialog::moveDown);
@@ -157,15 +137,8 @@ ProjectDependenciesDialog::~ProjectDependenciesDialog()
 void ProjectDependenciesDialog::currentChanged(QTreeWidgetItem *row)
 {
     m_current = rowElement(row);
-    m_configurations->clear();
-    if (m_current)
-        m_configurations->addItems(theProjectSystem->getConfigurationNames(
-            m_current, ProjectSystem::IncludeCommon | ProjectSystem::IncludeVisible));
-    if (!m_configuration.isEmpty()) {
-        const int at = m_configurations->findText(m_configuration);
-        if (at >= 0)
-            m_configurations->setCurrentIndex(at);
-    }
+    fillConfigurationBox(m_configurations, m_current, ProjectSystem::IncludeCommon | ProjectSystem::IncludeVisible,
+                         m_configuration);
     refreshDependencies();
     refreshBuildOrder();
 }

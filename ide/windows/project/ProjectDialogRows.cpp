@@ -5,8 +5,13 @@
 #include "project/ProjectSystem.h"
 #include "ui/controls/VeskListView.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 ProjectCheckRow::ProjectCheckRow(QTreeWidget *list, QTreeWidgetItem *after, const QString &text, bool checked,
                                  ProjectElement *element)
@@ -51,6 +56,55 @@ QTreeWidget *newCheckList(QWidget *parent, bool sorted)
     if (sorted)
         list->sortByColumn(0, Qt::AscendingOrder);
     return list;
+}
+
+void addListColumn(QBoxLayout *into, const QString &label, QTreeWidget *list, int margin)
+{
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(4);
+    auto *l = new QLabel(label, list->parentWidget());
+    l->setBuddy(list);
+    layout->addWidget(l);
+    layout->addWidget(list, 1);
+    into->addLayout(layout);
+}
+
+QComboBox *newConfigurationBox(QWidget *parent, bool fixedWidth)
+{
+    auto *box = new QComboBox(parent);
+    if (fixedWidth)
+        box->setFixedWidth(130);
+    box->setDuplicatesEnabled(false);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+void fillConfigurationBox(QComboBox *box, ProjectElement *element, int kinds, const QString &keep)
+{
+    box->clear();
+    if (element)
+        box->addItems(theProjectSystem->getConfigurationNames(element, kinds));
+    if (!keep.isEmpty()) {
+        const int at = box->findText(keep);
+        if (at >= 0)
+            box->setCurrentIndex(at);
+    }
+}
+
+QPushButton *addOkCancel(QBoxLayout *row, QDialog *dialog, QPushButton **cancel)
+{
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setDefault(true);
+    auto *no = new QPushButton(QStringLiteral("Cancel"), dialog);
+    row->addWidget(ok);
+    row->addWidget(no);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+    if (cancel)
+        *cancel = no;
+    return ok;
 }
 
 namespace {
@@ -119,18 +173,23 @@ void ProjectEditSession::begin()
 
 void ProjectEditSession::commit()
 {
-    if (!m_active)
-        return;
-    m_active = false;
-    if (theProjectSystem)
-        theProjectSystem->commitEdit();
+    end(true);
 }
 
 void ProjectEditSession::cancel()
 {
+    end(false);
+}
+
+void ProjectEditSession::end(bool commit)
+{
     if (!m_active)
         return;
     m_active = false;
-    if (theProjectSystem)
+    if (!theProjectSystem)
+        return;
+    if (commit)
+        theProjectSystem->commitEdit();
+    else
         theProjectSystem->cancelEdit();
 }

@@ -7,11 +7,15 @@
 
 class ProjectElement;
 class ProjectItem;
+class QBoxLayout;
+class QComboBox;
+class QDialog;
+class QPushButton;
 class QTreeWidget;
 class VeskListView;
 
-// Lists the project dialogs share: the projects list of project-tree rows, and the check rows of
-// their choice lists.
+// What the project dialogs share: the projects list of project-tree rows, the check rows of their
+// choice lists, the configuration combo box and the OK and Cancel buttons.
 
 // A check-box row that notes every change of its state, whoever makes it.
 class ProjectCheckRow : public QTreeWidgetItem
@@ -36,6 +40,20 @@ private:
 VeskListView *newProjectsList(QWidget *parent);
 // A one-column check list with its header hidden.
 QTreeWidget *newCheckList(QWidget *parent, bool sorted);
+
+// A column of the list under its label (the label's buddy), appended to into; the list stretches.
+void addListColumn(QBoxLayout *into, const QString &label, QTreeWidget *list, int margin = 5);
+
+// The configuration combo box of a dialog's button row: not editable, each name once, without focus,
+// 130 wide unless not fixedWidth.
+QComboBox *newConfigurationBox(QWidget *parent, bool fixedWidth = true);
+// Refills the box with the element's configurations of the kinds (ProjectSystem's Include flags;
+// none without an element) and makes keep current when it is among them.
+void fillConfigurationBox(QComboBox *box, ProjectElement *element, int kinds, const QString &keep);
+
+// "OK", the default button, and "Cancel" appended to the row, accepting and rejecting the dialog;
+// the OK button is returned, the Cancel button stored in cancel when given.
+QPushButton *addOkCancel(QBoxLayout *row, QDialog *dialog, QPushButton **cancel = nullptr);
 
 // A project-tree row for the element when it is a solution or a project, appended after the last
 // row at its level; a solution's children follow in child order, a project's are not visited. The
@@ -67,5 +85,7 @@ public:
     bool active() const { return m_active; }
 
 private:
+    void end(bool commit);
+
     bool m_active = false;
 };

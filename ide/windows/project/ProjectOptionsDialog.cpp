@@ -75,11 +75,7 @@ ProjectOptionsDialog::ProjectOptionsDialog(QWidget *parent, ProjectElement *curr
     buttons->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(buttons);
     buttons->addStretch(100);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    m_ok = addOkCancel(buttons, this, &m_cancel);
 
     if (theProjectSystem)
         m_configurations->addItems(theProjectSystem->getConfigurationNames(
@@ -91,8 +87,6 @@ ProjectOptionsDialog::ProjectOptionsDialog(QWidget *parent, ProjectElement *curr
         m_configurations->setCurrentIndex(at);
 
     connect(m_grid, &PropertyListView::selectionChanged, this, &ProjectOptionsDialog::updateDescription);
-    connect(m_ok, &QPushButton::clicked, this, &ProjectOptionsDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &ProjectOptionsDialog::reject);
     connect(m_outline, &QTreeWidget::currentItemChanged, this, &ProjectOptionsDialog::currentChanged);
     connect(m_configurations, &QComboBox::textActivated, this, &ProjectOptionsDialog::currentChanged);
     m_operations = std::make_unique<ProjectPropertyOperations>();

@@ -14,22 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton *viewButton(QWidget *parent, const QPixmap &icon, const char *tip, const char *status, const char *help)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(icon));
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    button->setToolTip(QString::fromLatin1(tip));
-    button->setStatusTip(QString::fromLatin1(status));
-    button->setWhatsThis(QString::fromLatin1(help));
-    return button;
-}
-
-} // namespace
-
 OutputWindow::OutputWindow(QWidget *parent)
     : QWidget(parent), m_toolBar(new QToolBar(QStringLiteral("Properties Toolbar"), this)),
       m_pages(new QComboBox(m_toolBar)), m_stack(new QStackedWidget(this))
@@ -47,10 +31,10 @@ OutputWindow::OutputWindow(QWidget *parent)
     m_pages->setMinimumContentsLength(12);
     m_toolBar->addWidget(m_pages);
     m_toolBar->addSeparator();
-    m_treeButton = viewButton(m_toolBar, *iconHierarchicalLog(), "Tree View",
+    m_treeButton = newToggleButton(m_toolBar, *iconHierarchicalLog(), "Tree View",
                               "Displays the build log in hierarchical fashion",
                               "<b>Tree&nbsp;View</b><p>Displays the build log in hierarchical fashion.");
-    m_flatButton = viewButton(m_toolBar, *iconFlatLog(), "Flat View", "Displays the build log as flat text output",
+    m_flatButton = newToggleButton(m_toolBar, *iconFlatLog(), "Flat View", "Displays the build log as flat text output",
                               "<b>Flat&nbsp;View</b><p>Displays the build log as flat text output.");
     m_treeButton->setChecked(true);
     m_toolBar->addWidget(m_treeButton);

@@ -28,13 +28,7 @@ const QString noProperty = QStringLiteral("<b>(No Property)</b>");
 
 QToolButton *toggleButton(QToolBar *bar, const QPixmap &icon, const char *tip, const char *status, const char *help)
 {
-    auto *button = new QToolButton(bar);
-    button->setIcon(QIcon(icon));
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    button->setToolTip(QString::fromLatin1(tip));
-    button->setStatusTip(QString::fromLatin1(status));
-    button->setWhatsThis(QString::fromLatin1(help));
+    QToolButton *button = newToggleButton(bar, icon, tip, status, help);
     bar->addWidget(button);
     return button;
 }

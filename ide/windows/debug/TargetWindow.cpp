@@ -184,54 +184,61 @@ TargetWindow::TargetWindow(QWidget *parent)
     m_targetMenu->setObjectName(QStringLiteral("TargetMenu"));
 
     QObject *owner = parent ? static_cast<QObject *>(parent) : this;
-    m_properties = makeAction(owner, "TargetProperties", QStringLiteral("Properties"), QStringLiteral("&Properties"),
-                              iconProperties(), {}, QStringLiteral("Properties"),
-                              QStringLiteral("Displays the properties of the selected target interface."));
-    m_connectSelected = makeAction(owner, "TargetConnectSelected", QStringLiteral("Connect"), QStringLiteral("&Connect%1"),
-                                   iconTargetConnect(), ctrlT(Qt::Key_C), QStringLiteral("Connect"),
-                                   QStringLiteral("Connects to the selected target interface."));
-    m_disconnectSelected = makeAction(owner, "TargetDisconnectSelected", QStringLiteral("Disconnect"),
-                                      QStringLiteral("&Disconnect%1"), iconTargetDisconnect(), {},
-                                      QStringLiteral("Disconnect"),
-                                      QStringLiteral("Disconnects from the selected target interface."));
-    m_disconnectConnected = makeAction(owner, "TargetDisconnectConnected", QStringLiteral("Disconnect"),
-                                       QStringLiteral("&Disconnect%1"), iconTargetDisconnect(), ctrlT(Qt::Key_D),
-                                       QStringLiteral("Disconnect"),
-                                       QStringLiteral("Disconnects the connected target interface."));
-    m_reconnectSelected = makeAction(owner, "TargetReconnectSelected", QStringLiteral("Reconnect"),
-                                     QStringLiteral("R&econnect%1"), iconTargetReconnect(), {},
-                                     QStringLiteral("Reconnect"),
-                                     QStringLiteral("Reconnects to the selected target interface."));
-    m_reconnectConnected = makeAction(owner, "TargetReconnectConnected", QStringLiteral("Reconnect"),
-                                      QStringLiteral("R&econnect%1"), iconTargetReconnect(), ctrlT(Qt::Key_E),
-                                      QStringLiteral("Reconnect"),
-                                      QStringLiteral("Reconnects to the connected target interface."));
-    m_resetSelected = makeAction(owner, "TargetResetSelected", QStringLiteral("Reset"), QStringLiteral("&Reset%1"),
-                                 iconTargetReset(), {}, QStringLiteral("Reset"),
-                                 QStringLiteral("Resets the selected target interface."));
-    m_resetConnected = makeAction(owner, "TargetResetConnected", QStringLiteral("Reset"), QStringLiteral("&Reset%1"),
-                                  iconTargetReset(), ctrlT(Qt::Key_S), QStringLiteral("Reset"),
-                                  QStringLiteral("Resets the connected target interface."));
-    m_eraseAll = makeAction(owner, "EraseAllConnected", QStringLiteral("Erase All"), QStringLiteral("&Erase All"), nullptr,
-                            {}, QStringLiteral("Erase All"),
-                            QStringLiteral("Erase all non-volatile memory through the connected target interface."));
-    m_eraseRange = makeAction(owner, "EraseMemoryRangeConnected", QStringLiteral("Erase Range"),
-                              QStringLiteral("E&rase Range..."), nullptr, {}, QStringLiteral("Erase Memory Range"),
-                              QStringLiteral("Erase range of non-volatile memory through the connected target interface."));
-    for (VeskAction *a : {m_disconnectConnected, m_reconnectSelected, m_reconnectConnected, m_resetSelected,
-                          m_resetConnected, m_eraseAll, m_eraseRange})
-        a->setEnabled(false);
-
+    // The window's commands: member, action name, texts, icon, key after Ctrl+T, what's-this title,
+    // status tip, slot (Properties goes to the tree), enabled at the start.
+    struct Command
+    {
+        VeskAction *TargetWindow::*action;
+        const char *name;
+        const char *text;
+        const char *menuText;
+        QPixmap *(*icon)();
+        Qt::Key key;
+        const char *title;
+        const char *tip;
+        void (TargetWindow::*slot)();
+        bool enabled;
+    };
+    static const Command commands[] = {
+        {&TargetWindow::m_properties, "TargetProperties", "Properties", "&Properties", iconProperties, Qt::Key(0),
+         "Properties", "Displays the properties of the selected target interface.", nullptr, true},
+        {&TargetWindow::m_connectSelected, "TargetConnectSelected", "Connect", "&Connect%1", iconTargetConnect,
+         Qt::Key_C, "Connect", "Connects to the selected target interface.",
+         &TargetWindow::connectSelectedTargetInterface, true},
+        {&TargetWindow::m_disconnectSelected, "TargetDisconnectSelected", "Disconnect", "&Disconnect%1",
+         iconTargetDisconnect, Qt::Key(0), "Disconnect", "Disconnects from the selected target interface.",
+         &TargetWindow::disconnectSelectedTargetInterface, true},
+        {&TargetWindow::m_disconnectConnected, "TargetDisconnectConnected", "Disconnect", "&Disconnect%1",
+         iconTargetDisconnect, Qt::Key_D, "Disconnect", "Disconnects the connected target interface.",
+         &TargetWindow::disconnectConnectedTargetInterface, false},
+        {&TargetWindow::m_reconnectSelected, "TargetReconnectSelected", "Reconnect", "R&econnect%1",
+         iconTargetReconnect, Qt::Key(0), "Reconnect", "Reconnects to the selected target interface.",
+         &TargetWindow::reconnectSelectedTargetInterface, false},
+        {&TargetWindow::m_reconnectConnected, "TargetReconnectConnected", "Reconnect", "R&econnect%1",
+         iconTargetReconnect, Qt::Key_E, "Reconnect", "Reconnects to the connected target interface.",
+         &TargetWindow::reconnectConnectedTargetInterface, false},
+        {&TargetWindow::m_resetSelected, "TargetResetSelected", "Reset", "&Reset%1", iconTargetReset, Qt::Key(0),
+         "Reset", "Resets the selected target interface.", &TargetWindow::resetSelectedTargetInterface, false},
+        {&TargetWindow::m_resetConnected, "TargetResetConnected", "Reset", "&Reset%1", iconTargetReset, Qt::Key_S,
+         "Reset", "Resets the connected target interface.", &TargetWindow::resetConnectedTargetInterface, false},
+        {&TargetWindow::m_eraseAll, "EraseAllConnected", "Erase All", "&Erase All", nullptr, Qt::Key(0), "Erase All",
+         "Erase all non-volatile memory through the connected target interface.",
+         &TargetWindow::eraseAllConnectedTargetInterface, false},
+        {&TargetWindow::m_eraseRange, "EraseMemoryRangeConnected", "Erase Range", "E&rase Range...", nullptr,
+         Qt::Key(0), "Erase Memory Range", "Erase range of non-volatile memory through the connected target interface.",
+         &TargetWindow::eraseRangeConnectedTargetInterface, false},
+    };
+    for (const Command &c : commands) {
+        VeskAction *action = makeAction(owner, c.name, QString::fromLatin1(c.text), QString::fromLatin1(c.menuText),
+                                        c.icon ? c.icon() : nullptr, c.key ? ctrlT(c.key) : QKeySequence(),
+                                        QString::fromLatin1(c.title), QString::fromLatin1(c.tip));
+        this->*c.action = action;
+        if (!c.enabled)
+            action->setEnabled(false);
+        if (c.slot)
+            connect(action, &QAction::triggered, this, c.slot);
+    }
     connect(m_properties, &QAction::triggered, m_tree, &VeskObjectPropertyView::properties);
-    connect(m_connectSelected, &QAction::triggered, this, &TargetWindow::connectSelectedTargetInterface);
-    connect(m_disconnectSelected, &QAction::triggered, this, &TargetWindow::disconnectSelectedTargetInterface);
-    connect(m_disconnectConnected, &QAction::triggered, this, &TargetWindow::disconnectConnectedTargetInterface);
-    connect(m_reconnectSelected, &QAction::triggered, this, &TargetWindow::reconnectSelectedTargetInterface);
-    connect(m_reconnectConnected, &QAction::triggered, this, &TargetWindow::reconnectConnectedTargetInterface);
-    connect(m_resetSelected, &QAction::triggered, this, &TargetWindow::resetSelectedTargetInterface);
-    connect(m_resetConnected, &QAction::triggered, this, &TargetWindow::resetConnectedTargetInterface);
-    connect(m_eraseAll, &QAction::triggered, this, &TargetWindow::eraseAllConnectedTargetInterface);
-    connect(m_eraseRange, &QAction::triggered, this, &TargetWindow::eraseRangeConnectedTargetInterface);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(2);

@@ -286,49 +286,35 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::DoubleClicked);
 
+    // The radix and pointer-mode choices: each group's toggles, one row each.
+    struct Choice { QAction *VariableView::*action; const char *text, *menuText, *tip; QPixmap *(*icon)(); void (VariableView::*slot)(bool); };
+    static const Choice formats[] = {
+        {&VariableView::m_binary, "Binary", "&Binary", "Show the selected item as binary.", iconRadixBinary, &VariableView::showAsBinary},
+        {&VariableView::m_octal, "Octal", "&Octal", "Show the selected item as octal.", iconRadixOctal, &VariableView::showAsOctal},
+        {&VariableView::m_decimal, "Decimal", "&Decimal", "Show the selected item as decimal.", iconSigned, &VariableView::showAsDecimal},
+        {&VariableView::m_hexadecimal, "Hexadecimal", "&Hexadecimal", "Show the selected item as hexadecimal.", iconRadixHex, &VariableView::showAsHexadecimal},
+        {&VariableView::m_unsigned, "Unsigned", "&Unsigned", "Show as the selected item as unsigned decimal.", iconRadixDecimal, &VariableView::showAsUnsigned},
+        {&VariableView::m_character, "Character", "&Character", "Show the selected item as a character.", iconCharacter, &VariableView::showAsAscii},
+    };
+    static const Choice modes[] = {
+        {&VariableView::m_string, "String", "&String", "Show the selected pointer item as a null terminated string.", iconString, &VariableView::showAsString},
+        {&VariableView::m_array, "Array", "A&rray", "Show the selected pointer item as an array.", iconArray, &VariableView::showAsArray},
+        {&VariableView::m_valueMode, "Value", "Va&lue", "Show the value of the selected pointer item.", iconValue, &VariableView::showValue},
+        {&VariableView::m_dereference, "Dereference", "De&reference", "Dereference the selected pointer item.", iconDereference, &VariableView::dereference},
+    };
+    const auto addChoices = [this](QActionGroup *group, const auto &choices) {
+        for (const Choice &c : choices) {
+            QAction *action = makeAction(QString::fromLatin1(c.text), QString::fromLatin1(c.menuText),
+                                         QString::fromLatin1(c.tip), true, c.icon);
+            this->*c.action = action;
+            group->addAction(action);
+            connect(action, &QAction::toggled, this, c.slot);
+        }
+    };
     m_formats = new QActionGroup(this);
-    m_binary = makeAction(QStringLiteral("Binary"), QStringLiteral("&Binary"),
-                          QStringLiteral("Show the selected item as binary."), true, iconRadixBinary);
-    m_octal = makeAction(QStringLiteral("Octal"), QStringLiteral("&Octal"),
-                         QStringLiteral("Show the selected item as octal."), true, iconRadixOctal);
-    m_decimal = makeAction(QStringLiteral("Decimal"), QStringLiteral("&Decimal"),
-                           QStringLiteral("Show the selected item as decimal."), true, iconSigned);
-    m_hexadecimal = makeAction(QStringLiteral("Hexadecimal"), QStringLiteral("&Hexadecimal"),
-                               QStringLiteral("Show the selected item as hexadecimal."), true,
-                               iconRadixHex);
-    m_unsigned = makeAction(QStringLiteral("Unsigned"), QStringLiteral("&Unsigned"),
-                            QStringLiteral("Show as the selected item as unsigned decimal."), true,
-                            iconRadixDecimal);
-    m_character = makeAction(QStringLiteral("Character"), QStringLiteral("&Character"),
-                             QStringLiteral("Show the selected item as a character."), true,
-                             iconCharacter);
-    for (QAction *a : {m_binary, m_octal, m_decimal, m_hexadecimal, m_unsigned, m_character})
-        m_formats->addAction(a);
-    connect(m_binary, &QAction::toggled, this, &VariableView::showAsBinary);
-    connect(m_octal, &QAction::toggled, this, &VariableView::showAsOctal);
-    connect(m_decimal, &QAction::toggled, this, &VariableView::showAsDecimal);
-    connect(m_hexadecimal, &QAction::toggled, this, &VariableView::showAsHexadecimal);
-    connect(m_unsigned, &QAction::toggled, this, &VariableView::showAsUnsigned);
-    connect(m_character, &QAction::toggled, this, &VariableView::showAsAscii);
-
+    addChoices(m_formats, formats);
     m_modeGroup = new QActionGroup(this);
-    m_string = makeAction(QStringLiteral("String"), QStringLiteral("&String"),
-                          QStringLiteral("Show the selected pointer item as a null terminated string."), true,
-                          iconString);
-    m_array = makeAction(QStringLiteral("Array"), QStringLiteral("A&rray"),
-                         QStringLiteral("Show the selected pointer item as an array."), true, iconArray);
-    m_valueMode = makeAction(QStringLiteral("Value"), QStringLiteral("Va&lue"),
-                             QStringLiteral("Show the value of the selected pointer item."), true,
-                             iconValue);
-    m_dereference = makeAction(QStringLiteral("Dereference"), QStringLiteral("De&reference"),
-                               QStringLiteral("Dereference the selected pointer item."), true,
-                               iconDereference);
-    for (QAction *a : {m_string, m_array, m_valueMode, m_dereference})
-        m_modeGroup->addAction(a);
-    connect(m_string, &QAction::toggled, this, &VariableView::showAsString);
-    connect(m_array, &QAction::toggled, this, &VariableView::showAsArray);
-    connect(m_valueMode, &QAction::toggled, this, &VariableView::showValue);
-    connect(m_dereference, &QAction::toggled, this, &VariableView::dereference);
+    addChoices(m_modeGroup, modes);
 
     m_sorts = new QActionGroup(this);
     m_sortByName = makeAction(QStringLiteral("Sort By Name"), QStringLiteral("Sort By &Name"), QString(), true,

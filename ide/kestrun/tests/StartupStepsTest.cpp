@@ -8,6 +8,7 @@
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/tools/HelpPanes.h"
+#include "ide/windows/tools/HelpSystem.h"
 #include "ide/windows/tools/TipOfTheDay.h"
 #include "ide/ui/UiHost.h"
 #include "ui/options/PropertiesWindowInterface.h"
@@ -142,8 +143,8 @@ TEST_F(StartupStepsTest, ViewActionFocusesItsWindow)
     setWindowHost(nullptr);
     EXPECT_EQ(host.focused, (QList<QWidget *>{startup.window(QStringLiteral("FindWindow")),
                                               startup.window(QStringLiteral("Memory3Window")),
-                                              startup.window(QStringLiteral("ProjectWindow")), helpIndexWindow,
-                                              helpSearchWindow}));
+                                              startup.window(QStringLiteral("ProjectWindow")), helpSystem->indexPane(),
+                                              helpSystem->searchPane()}));
 }
 
 TEST_F(StartupStepsTest, HelpSystemShowsItsPanesOnTheSplashScreen)
@@ -163,7 +164,7 @@ TEST_F(StartupStepsTest, HelpSystemShowsItsPanesOnTheSplashScreen)
               (QStringList{"Creating Help System...", "Creating Help Contents Window...", "Creating Help Index Window...",
                            "Creating Help Search Window...", "Creating Script System..."}));
     ASSERT_EQ(splash.icons().size(), 3);
-    const QList<QWidget *> panes{helpContentsWindow, helpIndexWindow, helpSearchWindow};
+    const QList<QWidget *> panes{helpSystem->contentsPane(), helpSystem->indexPane(), helpSystem->searchPane()};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(splash.icons().at(i).toImage(), panes.at(i)->windowIcon().pixmap(QSize(16, 16)).toImage()) << i;
     EXPECT_NE(splash.icons().at(0).toImage(), splash.icons().at(1).toImage());

@@ -35,9 +35,12 @@
 #include <algorithm>
 #include <functional>
 
-HelpContentsWidget *helpContentsWindow = nullptr;
-HelpIndexWindow *helpIndexWindow = nullptr;
-HelpSearchWindow *helpSearchWindow = nullptr;
+namespace {
+HelpContentsWidget *contentsPane()
+{
+    return helpSystem ? helpSystem->contentsPane() : nullptr;
+}
+} // namespace
 
 namespace {
 
@@ -251,9 +254,10 @@ void HelpContentsList::contextMenuEvent(QContextMenuEvent *event)
 void HelpContentsList::print()
 {
     auto *entry = dynamic_cast<HelpContentsListItem *>(selectedItems().value(0));
-    if (!entry || entry->url().isEmpty() || !helpContentsWindow)
+    HelpContentsWidget *pane = contentsPane();
+    if (!entry || entry->url().isEmpty() || !pane)
         return;
-    helpContentsWindow->selectContentsItem(entry);
+    pane->selectContentsItem(entry);
     for (const char *name : {"ShowWebBrowser", "FilePrint"})
         if (QAction *action = actionNamed(name))
             action->trigger();
@@ -287,8 +291,8 @@ void HelpContentsList::importPDFs()
 {
     const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Import PDFs"), QString(),
                                                             QStringLiteral("*.pdf"));
-    if (!files.isEmpty() && helpContentsWindow)
-        helpContentsWindow->importPDFFiles(files);
+    if (HelpContentsWidget *pane = contentsPane(); pane && !files.isEmpty())
+        pane->importPDFFiles(files);
 }
 
 void HelpContentsList::openWithExternalBrowser()
@@ -659,7 +663,7 @@ void HelpContentsWidget::onSearch(const QStringList &words, HelpSearchList *resu
 {
     results->clear();
     for (const QString &word : words)
-        if (HelpIndexListItem *entry = helpIndexWindow ? helpIndexWindow->findWord(word) : nullptr)
+        if (HelpIndexListItem *entry = helpSystem ? helpSystem->indexPane()->findWord(word) : nullptr)
             entry->addPagesTo(results);
     results->showResults();
 }
@@ -669,8 +673,8 @@ void HelpContentsWidget::onSearch(const QStringList &words, HelpSearchList *resu
 void HelpIndexListItem::addPagesTo(HelpSearchList *list)
 {
     for (HelpIndexPage &page : pages) {
-        if (!page.contentsItem && helpContentsWindow)
-            page.contentsItem = helpContentsWindow->list()->findPage(page.pageNumber);
+        if (HelpContentsWidget *pane = contentsPane(); !page.contentsItem && pane)
+            page.contentsItem = pane->list()->findPage(page.pageNumber);
         // A page no contents entry carries is left out.
         if (page.contentsItem)
             list->addPage(page.contentsItem->title(), page.contentsItem->url(), page.occurrences);

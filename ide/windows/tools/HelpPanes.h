@@ -248,8 +248,3 @@ private:
     HelpSearchList *m_topics;
     QLabel *m_result;
 };
-
-// The three panes, set by the help system.
-extern HelpContentsWidget *helpContentsWindow;
-extern HelpIndexWindow *helpIndexWindow;
-extern HelpSearchWindow *helpSearchWindow;

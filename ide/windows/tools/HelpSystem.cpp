@@ -110,14 +110,15 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
 {
     setObjectName(QStringLiteral("help-system"));
     setHelpContents(this);
+    helpSystem = this;
     GUIBuilder::registerObject(this, QStringLiteral("HelpSystem"));
     auto *parentWidget = qobject_cast<QWidget *>(parent);
     splashMessage(QStringLiteral("Creating Help Contents Window..."));
-    m_contents = helpContentsWindow = new HelpContentsWidget(parentWidget);
+    m_contents = new HelpContentsWidget(parentWidget);
     splashMessage(QStringLiteral("Creating Help Index Window..."));
-    m_index = helpIndexWindow = new HelpIndexWindow(parentWidget);
+    m_index = new HelpIndexWindow(parentWidget);
     splashMessage(QStringLiteral("Creating Help Search Window..."));
-    m_search = helpSearchWindow = new HelpSearchWindow(parentWidget);
+    m_search = new HelpSearchWindow(parentWidget);
     struct PaneRow
     {
         QWidget *pane;
@@ -153,12 +154,6 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
 
 HelpSystem::~HelpSystem()
 {
-    if (helpContentsWindow == m_contents)
-        helpContentsWindow = nullptr;
-    if (helpIndexWindow == m_index)
-        helpIndexWindow = nullptr;
-    if (helpSearchWindow == m_search)
-        helpSearchWindow = nullptr;
     if (helpContents() == this)
         setHelpContents(nullptr);
     if (helpSystem == this)

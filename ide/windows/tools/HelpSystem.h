@@ -88,7 +88,7 @@ private:
     HelpSearchWindow *m_search = nullptr;
 };
 
-// The help system start-up made; null before and after.
+// The help system made last (start-up's in the running program); null before and after.
 extern HelpSystem *helpSystem;
 
 // Removes the blocks of the "#htmlif" directives whose condition fails, keeping the text's length.

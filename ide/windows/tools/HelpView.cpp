@@ -339,9 +339,10 @@ void HelpView::setTitle(const QString &title, const QString &pageName)
 {
     const QString shown = title.isEmpty() ? m_view->documentTitle() : title;
     QStringList trail;
-    if (helpContentsWindow && !pageName.isEmpty())
-        if (HelpContentsListItem *item = helpContentsWindow->findItemByURL(pageName))
-            trail = helpContentsWindow->itemPath(item);
+    HelpContentsWidget *contents = helpSystem ? helpSystem->contentsPane() : nullptr;
+    if (contents && !pageName.isEmpty())
+        if (HelpContentsListItem *item = contents->findItemByURL(pageName))
+            trail = contents->itemPath(item);
     m_header->setTitle(shown);
     m_header->setLinks(trail);
     m_header->setVisible(!shown.isEmpty());
@@ -350,7 +351,7 @@ void HelpView::setTitle(const QString &title, const QString &pageName)
 // The list of the entries below the page's contents entry, for a page that asks for it with "<links".
 QString HelpView::sectionLinks(const QString &page) const
 {
-    HelpContentsListItem *item = helpContentsWindow ? helpContentsWindow->findItemByURL(page) : nullptr;
+    HelpContentsListItem *item = helpSystem ? helpSystem->contentsPane()->findItemByURL(page) : nullptr;
     if (!item)
         return QString();
     QString list;

@@ -236,7 +236,7 @@ void AutosWindow::updateDisplay()
     // A refresh without a new stop starts the list again from the current line alone.
     if (!m_invalidated)
         view()->removeOlderThan(0);
-    view()->reevaluate(stoppedSessionFrame());
+    view()->reevaluate(VariableView::currentFrame());
     m_invalidated = false;
     computeAutos();
 }

@@ -36,12 +36,6 @@ void showStatusError(QWidget *widget, const QString &text)
         main->statusBar()->showMessage(text);
 }
 
-Frame *stoppedSessionFrame()
-{
-    DebugSessionInterface *session = debugSessionInterface();
-    return session ? session->stoppedFrame() : nullptr;
-}
-
 std::vector<std::unique_ptr<PropertyClass>> makeTextProperties(std::initializer_list<TextPropertyRow> rows)
 {
     std::vector<std::unique_ptr<PropertyClass>> made;

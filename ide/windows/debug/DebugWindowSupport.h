@@ -21,9 +21,6 @@ void placeList(QWidget *window, QTreeWidget *list, const QStringList &headings, 
 // Shows the text as an error in the status bar of the widget's main window; nothing without one.
 void showStatusError(QWidget *widget, const QString &text);
 
-// The session's frame while the program is stopped; null otherwise or without a session.
-Frame *stoppedSessionFrame();
-
 // A text property a window shows of its selected row in the properties window.
 struct TextPropertyRow
 {

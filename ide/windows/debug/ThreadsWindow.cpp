@@ -246,7 +246,7 @@ void ThreadsWindow::updateDisplay()
         m_context->global()->addLoadPath(installDir());
         run(text);
     }
-    if (stoppedSessionFrame())
+    if (debugSessionInterface() && debugSessionInterface()->stoppedFrame())
         run(QStringLiteral("update()\n"));
 }
 

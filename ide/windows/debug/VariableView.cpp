@@ -450,7 +450,8 @@ int VariableView::effectiveRadix(const VariableViewItem *item) const
 
 Frame *VariableView::currentFrame()
 {
-    return stoppedSessionFrame();
+    DebugSessionInterface *session = debugSessionInterface();
+    return session ? session->stoppedFrame() : nullptr;
 }
 
 // ---- the builder

@@ -179,6 +179,8 @@ public:
     VariableViewItem *reuseItem() const { return m_reuse; }
     void setRootItem(VariableViewItem *row) { m_root = row; }
 
+    // The session's frame while the program is stopped; null otherwise or without a session.
+    static Frame *currentFrame();
     // Asks the debugger again for every value shown, in the frame.
     virtual void reevaluate(Frame *frame) = 0;
     // Writes a value typed over a row into the target.
@@ -277,8 +279,6 @@ public slots:
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
-    // The current frame of the session; null when nothing is stopped.
-    static Frame *currentFrame();
     // Asks the element count of an array; nothing when cancelled.
     virtual std::optional<int> askElementCount(int offered);
 

@@ -82,7 +82,7 @@ QString VariablesWindow::valueOf(const QString &name) const
 
 void VariablesWindow::updateDisplay()
 {
-    m_view->reevaluate(stoppedSessionFrame());
+    m_view->reevaluate(VariableView::currentFrame());
 }
 
 void VariablesWindow::reset()

@@ -90,7 +90,7 @@ void WatchVariableView::del()
 
 void WatchVariableView::onRefresh()
 {
-    reevaluate(stoppedSessionFrame());
+    reevaluate(currentFrame());
 }
 
 // ---- the window
@@ -179,7 +179,7 @@ void WatchWindow::evaluateWatch(const QString &file, int line, const QString &na
 {
     if (expression.isEmpty())
         return;
-    const EvaluationContext context{stoppedSessionFrame(), file, line};
+    const EvaluationContext context{VariableView::currentFrame(), file, line};
     m_view->setContext(context);
     m_view->setCurrentParent(nullptr);
     try {
@@ -325,7 +325,7 @@ void WatchWindow::editorLinesChanged(const Path &path, int line, int delta)
 
 void WatchWindow::updateDisplay()
 {
-    m_view->reevaluate(stoppedSessionFrame());
+    m_view->reevaluate(VariableView::currentFrame());
     currentWatchWindow = this;
 }
 

@@ -63,6 +63,9 @@ QString largestPage()
     return name;
 }
 
+// The source editor's pages, which main() makes.
+EditorOptionPages *editorPages = nullptr;
+
 // The rows the dialog's property pages show, as plain tree items.
 void fillPlainTree(QTreeWidget &tree)
 {
@@ -109,7 +112,7 @@ void BM_OpenOptionsOnLargestPage(benchmark::State &state)
     for (auto _ : state) {
         clock.start();
         {
-            EnvironmentOptionsDialog dialog(nullptr);
+            EnvironmentOptionsDialog dialog(nullptr, editorPages);
             dialog.showPage(page);
             dialog.show();
             QApplication::processEvents();
@@ -194,10 +197,9 @@ int main(int argc, char **argv)
     installEnvironmentSettings(settings);
     VeskCodeEdit::registerLanguages();
     SourceEditorOptions editorOptions;
-    setEditorOptionsHost(&editorOptions);
+    editorPages = &editorOptions;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    setEditorOptionsHost(nullptr);
     return 0;
 }

@@ -38,8 +38,8 @@ PropertyValue *templatesSetting()
 
 } // namespace
 
-EditorCodeTemplateOptions::EditorCodeTemplateOptions(QWidget *parent)
-    : QWidget(parent), PropertyAcceptorInterface(templatesSetting())
+EditorCodeTemplateOptions::EditorCodeTemplateOptions(QWidget *parent, EditorOptionsHost *host)
+    : QWidget(parent), PropertyAcceptorInterface(templatesSetting()), m_host(host)
 {
 }
 
@@ -75,7 +75,7 @@ void EditorCodeTemplateOptions::initialize()
     m_list->header()->setFont(m_list->font());
 
     auto *label = new QLabel(QStringLiteral("&Expansion:"), this);
-    m_editor = editorOptionsHost() ? editorOptionsHost()->createExpansionEditor(this) : new CodeEdit(this);
+    m_editor = m_host ? m_host->createExpansionEditor(this) : new CodeEdit(this);
     label->setBuddy(m_editor);
 
     const QStringList entries = m_value ? m_value->stringListValue(true) : QStringList();

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class EditorOptionsHost;
 class CodeEdit;
 class QToolButton;
 class QTreeWidgetItem;
@@ -20,7 +21,8 @@ class EditorCodeTemplateOptions : public QWidget, public WidgetInitializer, publ
     Q_OBJECT
 
 public:
-    explicit EditorCodeTemplateOptions(QWidget *parent);
+    // Without a host the page has no editor services: a plain expansion editor, no built-in schemes.
+    explicit EditorCodeTemplateOptions(QWidget *parent, EditorOptionsHost *host = nullptr);
     ~EditorCodeTemplateOptions() override;
 
     void initialize() override;
@@ -45,4 +47,5 @@ private:
     CodeEdit *m_editor = nullptr;
     QToolButton *m_new = nullptr;
     QToolButton *m_delete = nullptr;
+    EditorOptionsHost *m_host;
 };

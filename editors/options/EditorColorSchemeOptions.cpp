@@ -25,11 +25,11 @@ PropertyValue *schemeSetting()
 
 } // namespace
 
-EditorColorSchemeOptions::EditorColorSchemeOptions(QWidget *parent)
-    : QWidget(parent), PropertyAcceptorInterface(schemeSetting())
+EditorColorSchemeOptions::EditorColorSchemeOptions(QWidget *parent, EditorOptionsHost *host)
+    : QWidget(parent), PropertyAcceptorInterface(schemeSetting()), m_host(host)
 {
-    if (EditorOptionsHost *host = editorOptionsHost())
-        m_scheme = host->readColorScheme(m_value ? m_value->stringListValue() : QStringList());
+    if (m_host)
+        m_scheme = m_host->readColorScheme(m_value ? m_value->stringListValue() : QStringList());
 }
 
 EditorColorSchemeOptions::~EditorColorSchemeOptions() = default;
@@ -46,8 +46,7 @@ QToolButton *EditorColorSchemeOptions::fontButton(int style) const
 
 void EditorColorSchemeOptions::initialize()
 {
-    EditorOptionsHost *host = editorOptionsHost();
-    const QList<CodeEditColorScheme> builtins = host ? host->builtinColorSchemes() : QList<CodeEditColorScheme>();
+    const QList<CodeEditColorScheme> builtins = m_host ? m_host->builtinColorSchemes() : QList<CodeEditColorScheme>();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
@@ -126,14 +125,13 @@ void EditorColorSchemeOptions::initialize()
 
 void EditorColorSchemeOptions::accept()
 {
-    if (EditorOptionsHost *host = editorOptionsHost(); host && m_value)
-        m_value->setValue(host->writeColorScheme(m_scheme));
+    if (m_host && m_value)
+        m_value->setValue(m_host->writeColorScheme(m_scheme));
 }
 
 void EditorColorSchemeOptions::selectColorScheme(int index)
 {
-    EditorOptionsHost *host = editorOptionsHost();
-    const QList<CodeEditColorScheme> builtins = host ? host->builtinColorSchemes() : QList<CodeEditColorScheme>();
+    const QList<CodeEditColorScheme> builtins = m_host ? m_host->builtinColorSchemes() : QList<CodeEditColorScheme>();
     if (index < 0 || index >= builtins.size())
         return;
     m_scheme = builtins[index];

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class EditorOptionsHost;
 class ColorPushButton;
 class QComboBox;
 class QListWidget;
@@ -19,7 +20,8 @@ class EditorColorSchemeOptions : public QWidget, public WidgetInitializer, publi
     Q_OBJECT
 
 public:
-    explicit EditorColorSchemeOptions(QWidget *parent);
+    // Without a host the page has no editor services: a plain expansion editor, no built-in schemes.
+    explicit EditorColorSchemeOptions(QWidget *parent, EditorOptionsHost *host = nullptr);
     ~EditorColorSchemeOptions() override;
 
     void initialize() override;
@@ -51,6 +53,7 @@ private slots:
 private:
     void setStyleBit(int bit, bool on);
 
+    EditorOptionsHost *m_host;
     CodeEditColorScheme m_scheme;
     int m_currentElement = 0;
     QComboBox *m_schemeBox = nullptr;

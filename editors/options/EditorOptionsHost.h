@@ -27,12 +27,7 @@ public:
     virtual QList<CodeEditColorScheme> builtinColorSchemes() { return builtInColorSchemes(); }
     virtual CodeEdit *createExpansionEditor(QWidget *parent) = 0;
 
-    // The pages, an EditorCodeTemplateOptions and an EditorColorSchemeOptions.
+    // The pages, an EditorCodeTemplateOptions and an EditorColorSchemeOptions that ask this host.
     QWidget *createCodeTemplatePage(QWidget *parent) override;
     QWidget *createColorSchemePage(QWidget *parent) override;
 };
-
-// Null until the IDE installs one.
-EditorOptionsHost *editorOptionsHost();
-// Installs a host (not owned), for the pages and the options dialog; null removes it.
-void setEditorOptionsHost(EditorOptionsHost *host);

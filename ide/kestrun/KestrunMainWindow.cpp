@@ -219,5 +219,5 @@ void KestrunStartupWindow::openUntitledText(const QString &pattern, const QStrin
 
 EnvironmentOptionsDialog *KestrunMainWindow::createEnvironmentOptionsDialog()
 {
-    return new KestrunEnvironmentOptionsDialog(this);
+    return new KestrunEnvironmentOptionsDialog(this, editorOptionPages());
 }

@@ -88,11 +88,6 @@ void setEditorLanguageRegistrar(EditorLanguageRegistrar *registrar)
     s_languageRegistrar = registrar;
 }
 
-EditorLanguageRegistrar *editorLanguageRegistrar()
-{
-    return s_languageRegistrar ? s_languageRegistrar : &VeskCodeEdit::languageRegistrar();
-}
-
 int interfaceStyleIndex(const QString &text)
 {
     if (text == QLatin1String("Tabbed Windows"))
@@ -131,7 +126,7 @@ VeskWindow::VeskWindow()
 
     registerMainWindowFileTypes(d->m_fileTypes, this, makeMainWindowFileType);
     d->registerMemoryMapFileTypes();
-    registerEditorLanguages(*editorLanguageRegistrar());
+    registerEditorLanguages(s_languageRegistrar ? *s_languageRegistrar : VeskCodeEdit::languageRegistrar());
 
     d->buildCentralWidget();
 

@@ -585,6 +585,8 @@ public:
     void placeWindows();
     virtual void focusEdit(Edit *edit);
     QWidget *currentDockWindow() const;
+    // The dock site that holds the focus; null when none does.
+    VeskDockSite *activeDockSite() const;
     // Reparents every captioned descendant of that class into the multiple-window area.
     void moveCaptionedChildrenToWorkspace(const char *className);
 
@@ -715,6 +717,8 @@ public slots:
 public:
     // A new options dialog over the window, for the caller to run and delete.
     virtual class EnvironmentOptionsDialog *createEnvironmentOptionsDialog();
+    // The source editor's option pages, for the options dialogs.
+    class EditorOptionPages *editorOptionPages() const;
     // The new-file dialog for a file that joins the project (none: no project).
     virtual void newFileTemplates(ProjectElement *project);
     // Files chosen in the open dialog join the project; nothing without one.
@@ -849,8 +853,6 @@ int nextTextSize(int size, int step);
 // (KESTRUN_REDIRECT_ENDPOINT) unless one is set here.
 QString redirectAddress(const QString &key);
 void setRedirectEndpoint(const QString &endpoint);
-// The dock site that holds the focus, for the whole program; null when none does.
-VeskDockSite *activeDockSite();
 // With KESTRUN_EVENT_LOG naming a file, one line per build result, located position, saved file,
 // chosen project and configuration and program exit is appended to it, for the scripts that
 // drive the IDE and the tests that watch them.
@@ -869,7 +871,6 @@ extern VeskAction *windowListPlaceholderAction;
 // Where the constructor registers the colouring parsers and the syntax checker: the source
 // editor's registries unless another registrar was set (null restores them).
 void setEditorLanguageRegistrar(EditorLanguageRegistrar *registrar);
-EditorLanguageRegistrar *editorLanguageRegistrar();
 
 // "Environment/General/Interface Style" as an index: 0 multiple windows, 1 tabbed, 2 single; -1
 // for any other text.

@@ -53,7 +53,7 @@ bool codeEditorHasFocus()
 
 } // namespace
 
-VeskDockSite *activeDockSite()
+VeskDockSite *VeskWindow::activeDockSite() const
 {
     return activeSite();
 }

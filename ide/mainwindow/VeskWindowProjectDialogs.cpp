@@ -49,12 +49,11 @@ public:
     }
 };
 
-// The new-project dialog's view of the main window, while the dialog runs.
+// The new-project dialog's view of the main window.
 class MainWindowNewProject : public NewProjectHost
 {
 public:
-    explicit MainWindowNewProject(VeskWindow *window) : m_window(window) { setNewProjectHost(this); }
-    ~MainWindowNewProject() override { setNewProjectHost(nullptr); }
+    explicit MainWindowNewProject(VeskWindow *window) : m_window(window) {}
 
     bool queryCloseSolution(const QString &caption) override
     {
@@ -115,15 +114,18 @@ constexpr FileTemplateRow fileTemplateRows[] = {
 
 } // namespace
 
+EditorOptionPages *VeskWindow::editorOptionPages() const
+{
+    return &sourceEditorOptions;
+}
+
 EnvironmentOptionsDialog *VeskWindow::createEnvironmentOptionsDialog()
 {
-    return new EnvironmentOptionsDialog(this);
+    return new EnvironmentOptionsDialog(this, editorOptionPages());
 }
 
 void VeskWindow::Private::runEnvironmentOptionsDialog(const QString *page)
 {
-    // The dialog's editor pages are the source editor's.
-    setEditorOptionsHost(&sourceEditorOptions);
     const std::unique_ptr<EnvironmentOptionsDialog> dialog(q->createEnvironmentOptionsDialog());
     dialog->setWindowIcon(QIcon());
     if (page)
@@ -177,8 +179,8 @@ void VeskWindow::addNewProjectToSolution()
 
 void VeskWindow::Private::runNewProjectDialogRequest(const NewProjectDialogRequest &request)
 {
-    const MainWindowNewProject host(q);
-    NewProjectDialog dialog(q, request.solution);
+    MainWindowNewProject host(q);
+    NewProjectDialog dialog(q, request.solution, &host);
     for (NewProjectTemplate *builtIn : request.templates)
         dialog.addTemplate(builtIn);
     dialog.setCurrentPage(request.page, request.entry);

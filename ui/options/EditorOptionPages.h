@@ -5,7 +5,8 @@ class QWidget;
 
 // What the options dialog needs of the IDE's source editor: its per-language settings (the page
 // "Languages") and its pages "Code Templates" and "Color Schemes", made on the dialog's page stack.
-// The editor's side installs one; without it the dialog leaves those three pages out.
+// The main window hands its editor's to each dialog it makes; without them the dialog leaves those
+// three pages out.
 class EditorOptionPages
 {
 public:
@@ -15,8 +16,3 @@ public:
     virtual QWidget *createCodeTemplatePage(QWidget *parent) = 0;
     virtual QWidget *createColorSchemePage(QWidget *parent) = 0;
 };
-
-// Null until the editor's side installs one.
-EditorOptionPages *editorOptionPages();
-// Installs the pages' maker (not owned); null removes it.
-void setEditorOptionPages(EditorOptionPages *pages);

@@ -23,14 +23,14 @@ QString &lastPage()
 
 } // namespace
 
-EnvironmentOptionsDialog::EnvironmentOptionsDialog(QWidget *parent)
+EnvironmentOptionsDialog::EnvironmentOptionsDialog(QWidget *parent, EditorOptionPages *editor)
     : PageDialog(parent, "$ide_environment_options_dialog", true, "Environment Options Dialog", QSize(600, 500))
 {
     setWindowTitle(QStringLiteral("Options"));
     const QMap<QString, PropertyValueList *> &categories = environmentPropertyCategories();
     for (auto it = categories.cbegin(); it != categories.cend(); ++it)
         addOwnPage(it.key(), new EnvironmentPropertyOptionsWidget(pageStack(), it.value()));
-    if (EditorOptionPages *editor = editorOptionPages()) {
+    if (editor) {
         addOwnPage(QStringLiteral("Languages"), new EnvironmentPropertyOptionsWidget(pageStack(), editor->languageSettings()));
         addOwnPage(QStringLiteral("Code Templates"), editor->createCodeTemplatePage(pageStack()));
         addOwnPage(QStringLiteral("Color Schemes"), editor->createColorSchemePage(pageStack()));

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class EditorOptionPages;
 class PropertyAcceptorInterface;
 class PropertyListView;
 class PropertyValueList;
@@ -22,7 +23,8 @@ class EnvironmentOptionsDialog : public PageDialog
     Q_OBJECT
 
 public:
-    explicit EnvironmentOptionsDialog(QWidget *parent);
+    // The editor's three pages come from editorPages; without it the dialog leaves them out.
+    explicit EnvironmentOptionsDialog(QWidget *parent, EditorOptionPages *editorPages = nullptr);
     ~EnvironmentOptionsDialog() override;
 
     void showLastPage();

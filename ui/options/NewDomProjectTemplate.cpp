@@ -187,7 +187,8 @@ ProjectElement *NewDomProjectTemplate::create(ProjectElement *solution, const QS
         if (configurationItems[i]->checkState(0) == Qt::Checked)
             m_dialog->applyConfiguration(solution, project, m_content.configurations[i]);
     QStringList problems;
-    const auto opener = [](const QString &path) { newProjectHost()->editFile(path); };
+    NewProjectHost *host = m_dialog->host();
+    const auto opener = [host](const QString &path) { host->editFile(path); };
     for (int i = 0; i < fileItems.size(); ++i)
         if (fileItems[i]->checkState(0) == Qt::Checked)
             m_content.createFile(m_content.files[i], problems, opener);

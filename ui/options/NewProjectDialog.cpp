@@ -51,10 +51,11 @@ bool isProjectDirectory(ProjectElement *element, const QString &folder)
 
 } // namespace
 
-NewProjectDialog::NewProjectDialog(QWidget *parent, ProjectElement *solution)
+NewProjectDialog::NewProjectDialog(QWidget *parent, ProjectElement *solution, NewProjectHost *host)
     : VeskDialog(parent, nullptr, true, "New Project Dialog", QSize(600, 400),
                  Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
-      m_solution(solution ? solution : (theProjectSystem ? theProjectSystem->root() : nullptr))
+      m_solution(solution ? solution : (theProjectSystem ? theProjectSystem->root() : nullptr)),
+      m_host(host ? host : &NewProjectHost::standard())
 {
     setWindowTitle(QStringLiteral("New Project"));
 
@@ -406,7 +407,7 @@ void NewProjectDialog::accept()
     }
     const QString location = expandMacros(m_location->text(), globalMacros());
     ProjectElement *solution = m_solution;
-    NewProjectHost *host = newProjectHost();
+    NewProjectHost *host = m_host;
     if (m_newSolution->isChecked()) {
         if (!host->queryCloseSolution(QStringLiteral("Close"))) {
             QDialog::accept();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QValidator>
 
+class NewProjectHost;
 class NewProjectTemplate;
 class ProjectElement;
 class QButtonGroup;
@@ -32,7 +33,9 @@ class NewProjectDialog : public VeskDialog
 public:
     enum Grouping { ByDevice = 0, ByFamily = 1, ByManufacturer = 2, Alphabetically = 3 };
 
-    explicit NewProjectDialog(QWidget *parent, ProjectElement *solution = nullptr);
+    // What the dialog and its wizards make is shown through the host (null: the defaults, which
+    // close the solution without a question and show nothing).
+    explicit NewProjectDialog(QWidget *parent, ProjectElement *solution = nullptr, NewProjectHost *host = nullptr);
     ~NewProjectDialog() override;
 
     // Lists a template of the main window (not owned); it stays through changes of grouping.
@@ -42,6 +45,7 @@ public:
 
     int grouping() const { return m_grouping; }
     ProjectElement *solution() const { return m_solution; }
+    NewProjectHost *host() const { return m_host; }
     const QList<NewProjectTemplate *> &templates() const { return m_templates; }
     // The template of the current icon; null for a folder icon or none.
     NewProjectTemplate *currentTemplate() const;
@@ -102,6 +106,7 @@ private:
     QRadioButton *m_newSolution;
     QRadioButton *m_addToSolution;
     ProjectElement *m_solution;
+    NewProjectHost *m_host;
     bool m_showingTemplates = false;
     bool m_nameEdited = false;
     bool m_locationEdited = false;

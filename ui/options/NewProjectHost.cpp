@@ -2,13 +2,6 @@
 
 #include "project/ProjectSystem.h"
 
-namespace {
-
-NewProjectHost defaultNewProjectHost;
-NewProjectHost *installedNewProjectHost = nullptr;
-
-} // namespace
-
 NewProjectHost::~NewProjectHost() = default;
 
 bool NewProjectHost::queryCloseSolution(const QString &)
@@ -28,12 +21,8 @@ void NewProjectHost::showNewElement(ProjectElement *) {}
 
 void NewProjectHost::editFile(const QString &) {}
 
-NewProjectHost *newProjectHost()
+NewProjectHost &NewProjectHost::standard()
 {
-    return installedNewProjectHost ? installedNewProjectHost : &defaultNewProjectHost;
-}
-
-void setNewProjectHost(NewProjectHost *host)
-{
-    installedNewProjectHost = host;
+    static NewProjectHost defaults;
+    return defaults;
 }

@@ -5,8 +5,8 @@
 class ProjectElement;
 
 // What the new-project dialog and its wizard ask of the main window and the project window. The
-// defaults close the project system's solution without a question and show nothing; the IDE
-// installs its main window.
+// defaults close the project system's solution without a question and show nothing; the main window
+// hands its own to the dialog it makes.
 class NewProjectHost
 {
 public:
@@ -20,8 +20,7 @@ public:
     virtual void showNewElement(ProjectElement *element);
     // Opens a file the wizard made, for editing, and remembers it among the recent files.
     virtual void editFile(const QString &path);
-};
 
-NewProjectHost *newProjectHost();
-// Installs a host (not owned); null restores the default.
-void setNewProjectHost(NewProjectHost *host);
+    // The defaults, for a dialog made without a host.
+    static NewProjectHost &standard();
+};

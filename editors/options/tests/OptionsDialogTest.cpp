@@ -42,8 +42,6 @@ namespace {
 class TestEditorHost : public EditorOptionsHost
 {
 public:
-    TestEditorHost() { setEditorOptionsHost(this); }
-    ~TestEditorHost() override { setEditorOptionsHost(nullptr); }
 
     PropertyValueList *languageSettings() override { return &languages.list; }
     CodeEditColorScheme readColorScheme(const QStringList &stored) override
@@ -126,7 +124,7 @@ protected:
 
 TEST_F(OptionsDialog, PagesStandInTheirOrderEachWithTheRowsOfItsCategory)
 {
-    EnvironmentOptionsDialog dialog(nullptr);
+    EnvironmentOptionsDialog dialog(nullptr, &host);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options"));
     EXPECT_EQ(dialog.objectName(), QStringLiteral("$ide_environment_options_dialog"));
     QStringList expected = environmentPropertyCategories().keys();
@@ -156,7 +154,7 @@ TEST_F(OptionsDialog, PagesStandInTheirOrderEachWithTheRowsOfItsCategory)
 
 TEST_F(OptionsDialog, AnEditIsInTheStoreAtOnceForOtherProgramsAndCancelRevertsNothing)
 {
-    EnvironmentOptionsDialog dialog(nullptr);
+    EnvironmentOptionsDialog dialog(nullptr, &host);
     dialog.showPage(QStringLiteral("Building"));
     dialog.show();
     auto *page = qobject_cast<EnvironmentPropertyOptionsWidget *>(dialog.currentPage());
@@ -189,7 +187,7 @@ TEST_F(OptionsDialog, AnEditIsInTheStoreAtOnceForOtherProgramsAndCancelRevertsNo
 TEST_F(OptionsDialog, TheLastPageShownIsOpenedNextAndUnknownNamesShowNone)
 {
     {
-        EnvironmentOptionsDialog dialog(nullptr);
+        EnvironmentOptionsDialog dialog(nullptr, &host);
         dialog.showLastPage();
         EXPECT_EQ(dialog.currentPageName(), QStringLiteral("Environment"));
         dialog.showPage(QStringLiteral("  Source   Control "));
@@ -198,7 +196,7 @@ TEST_F(OptionsDialog, TheLastPageShownIsOpenedNextAndUnknownNamesShowNone)
     }
     EXPECT_EQ(EnvironmentOptionsDialog::lastPageName(), QStringLiteral("Source Control"));
     {
-        EnvironmentOptionsDialog dialog(nullptr);
+        EnvironmentOptionsDialog dialog(nullptr, &host);
         dialog.showLastPage();
         EXPECT_EQ(dialog.currentPageName(), QStringLiteral("Source Control"));
         dialog.showPage(QStringLiteral("Text Editor"));
@@ -206,7 +204,7 @@ TEST_F(OptionsDialog, TheLastPageShownIsOpenedNextAndUnknownNamesShowNone)
     }
     EXPECT_EQ(EnvironmentOptionsDialog::lastPageName(), QStringLiteral("Text Editor"));
     {
-        EnvironmentOptionsDialog dialog(nullptr);
+        EnvironmentOptionsDialog dialog(nullptr, &host);
         dialog.showPage(QStringLiteral("No Such Page"));
         EXPECT_TRUE(dialog.currentPageName().isEmpty());
         dialog.reject();
@@ -218,7 +216,7 @@ TEST_F(OptionsDialog, OkWritesTheColourSchemeAlwaysAndTheOtherPagesOnlyWhenShown
 {
     QSignalSpy changed(settings, &EnvironmentSettings::settingChanged);
     {
-        EnvironmentOptionsDialog dialog(nullptr);
+        EnvironmentOptionsDialog dialog(nullptr, &host);
         dialog.showPage(QStringLiteral("Environment"));
         dialog.accept();
     }
@@ -227,7 +225,7 @@ TEST_F(OptionsDialog, OkWritesTheColourSchemeAlwaysAndTheOtherPagesOnlyWhenShown
     EXPECT_NE(stored(QStringLiteral("Text Editor/Color Scheme")), QStringLiteral("<absent>"));
     {
         // Nothing differs now: nothing is written again.
-        EnvironmentOptionsDialog dialog(nullptr);
+        EnvironmentOptionsDialog dialog(nullptr, &host);
         dialog.accept();
     }
     EXPECT_EQ(changedKeys(changed).size(), 1);
@@ -241,7 +239,7 @@ TEST_F(OptionsDialog, OkWritesOnlyTheAcceptorsOfItsOwnPages)
     QTreeWidget elsewhere;
     auto *stray = new BooleanCheckListItemPropertyAcceptor(elsewhere.invisibleRootItem(), QStringLiteral("Status Bar"), value);
     stray->setOn(false);
-    EnvironmentOptionsDialog dialog(nullptr);
+    EnvironmentOptionsDialog dialog(nullptr, &host);
     dialog.showPage(QStringLiteral("Workspaces"));
     dialog.accept();
     EXPECT_TRUE(value->boolValue());
@@ -250,7 +248,7 @@ TEST_F(OptionsDialog, OkWritesOnlyTheAcceptorsOfItsOwnPages)
 
 TEST_F(OptionsDialog, GroupRowsDescribeNoPropertyAndEachPageHasAPicture)
 {
-    EnvironmentOptionsDialog dialog(nullptr);
+    EnvironmentOptionsDialog dialog(nullptr, &host);
     dialog.resize(760, 560);
     dialog.show();
     const QStringList names{"Building", "Debugging", "Environment", "Source Control", "Text Editor",
@@ -299,7 +297,7 @@ protected:
 TEST_F(WorkspaceOptions, ThePageShowsEveryWorkspaceAndOkWritesTheUncheckedWindows)
 {
     QSignalSpy changed(settings, &EnvironmentSettings::settingChanged);
-    EnvironmentOptionsDialog dialog(nullptr);
+    EnvironmentOptionsDialog dialog(nullptr, &host);
     auto *page = qobject_cast<EnvironmentWorkspaceOptions *>(dialog.pages().last());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->listView(), nullptr);
@@ -340,7 +338,7 @@ TEST_F(WorkspaceOptions, ThePageShowsEveryWorkspaceAndOkWritesTheUncheckedWindow
 TEST_F(WorkspaceOptions, CancelAndAnUnshownPageWriteNothing)
 {
     {
-        EnvironmentOptionsDialog dialog(nullptr);
+        EnvironmentOptionsDialog dialog(nullptr, &host);
         dialog.showPage(QStringLiteral("Workspaces"));
         auto *page = qobject_cast<EnvironmentWorkspaceOptions *>(dialog.pages().last());
         checkItem(page->listView(), "Debug", "Docking Windows", "Output")->setOn(false);
@@ -348,7 +346,7 @@ TEST_F(WorkspaceOptions, CancelAndAnUnshownPageWriteNothing)
     }
     EXPECT_EQ(stored(QStringLiteral("Environment/Workspace/Debug/DockVisibilities/Output")), QStringLiteral("<absent>"));
     {
-        EnvironmentOptionsDialog dialog(nullptr);
+        EnvironmentOptionsDialog dialog(nullptr, &host);
         dialog.accept();
         // The colour-scheme and code-template pages, and no check item.
         EXPECT_EQ(dialog.acceptors().size(), 2);
@@ -408,7 +406,7 @@ TEST_F(WorkspaceOptions, BothTreesListTheWindowsByCaption)
         return names;
     };
 
-    EnvironmentOptionsDialog dialog(nullptr);
+    EnvironmentOptionsDialog dialog(nullptr, &host);
     dialog.showPage(QStringLiteral("Workspaces"));
     auto *page = qobject_cast<EnvironmentWorkspaceOptions *>(dialog.pages().last());
     EXPECT_EQ(docked(page->listView(), QStringLiteral("Normal")), expected);
@@ -422,7 +420,7 @@ TEST_F(WorkspaceOptions, BothTreesListTheWindowsByCaption)
 
 TEST_F(OptionsDialog, ColourSchemeEditsChangeTheWorkingCopyOnlyAsTheUserDoes)
 {
-    EditorColorSchemeOptions page(nullptr);
+    EditorColorSchemeOptions page(nullptr, &host);
     page.initialize();
     const QList<CodeEditColorScheme> builtins = builtInColorSchemes();
     EXPECT_EQ(page.schemeBox()->count(), builtins.size());
@@ -465,7 +463,7 @@ TEST_F(OptionsDialog, ColourSchemeEditsChangeTheWorkingCopyOnlyAsTheUserDoes)
 TEST_F(OptionsDialog, AStoredSchemeOfNoBuiltInNameIsKeptWhileTheBoxShowsTheFirst)
 {
     settings->value(EnvironmentSetting::TextEditorColorScheme)->setValue(QStringList{QStringLiteral("My Own")});
-    EditorColorSchemeOptions page(nullptr);
+    EditorColorSchemeOptions page(nullptr, &host);
     page.initialize();
     EXPECT_EQ(page.schemeBox()->currentIndex(), 0);
     page.accept();
@@ -497,7 +495,7 @@ protected:
 TEST_F(TemplateOptions, RowsKeepTheirOwnEditsAndEverythingWaitsForOk)
 {
     const QString before = value()->value();
-    EditorCodeTemplateOptions page(nullptr);
+    EditorCodeTemplateOptions page(nullptr, &host);
     page.accept();  // never shown
     EXPECT_EQ(value()->value(), before);
     page.initialize();
@@ -541,7 +539,7 @@ TEST_F(TemplateOptions, OkStoresTheRowsAsListedAndNothingWhenTheyAreAsStored)
                              "if (|)\n  {\n  }\nelse\n  {\n  }"};
     QSignalSpy changed(settings, &EnvironmentSettings::settingChanged);
     for (int pass = 0; pass < 2; ++pass) {
-        EnvironmentOptionsDialog dialog(nullptr);
+        EnvironmentOptionsDialog dialog(nullptr, &host);
         dialog.showPage(QStringLiteral("Code Templates"));
         dialog.resize(760, 560);
         dialog.show();
@@ -559,7 +557,7 @@ TEST_F(TemplateOptions, OkStoresTheRowsAsListedAndNothingWhenTheyAreAsStored)
 // A new row typed in through the keyboard takes its place by its key sequence.
 TEST_F(TemplateOptions, ANewRowTypedInIsSortedAndStoredWithItsExpansion)
 {
-    EnvironmentOptionsDialog dialog(nullptr);
+    EnvironmentOptionsDialog dialog(nullptr, &host);
     dialog.showPage(QStringLiteral("Code Templates"));
     dialog.resize(760, 560);
     showActive(&dialog);

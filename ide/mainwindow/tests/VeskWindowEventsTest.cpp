@@ -50,13 +50,13 @@ TEST_F(VeskWindowEventsTest, FocusMovesListsActiveSiteAndCurrentDockWindow)
     focus(first);
     EXPECT_EQ(w.documentWindowsByFocus(), (QList<QWidget *>{first}));
     EXPECT_EQ(w.lastTabGroup(), documents);
-    EXPECT_EQ(activeDockSite(), nullptr);
+    EXPECT_EQ(w.activeDockSite(), nullptr);
 
     // A widget inside a dock window: the window leads its list, its site is drawn active, the hide
     // command names it.
     focus(field);
     EXPECT_EQ(w.dockFocusOrder(), (QList<QWidget *>{project}));
-    EXPECT_EQ(activeDockSite(), w.dockSite(0));
+    EXPECT_EQ(w.activeDockSite(), w.dockSite(0));
     EXPECT_TRUE(w.dockSite(0)->header()->isActive());
     EXPECT_EQ(w.currentDockWindow(), project);
     EXPECT_TRUE(actionTable->WindowDockHide->isEnabled());
@@ -72,7 +72,7 @@ TEST_F(VeskWindowEventsTest, FocusMovesListsActiveSiteAndCurrentDockWindow)
     focus(second);
     EXPECT_EQ(w.documentWindowsByFocus(), (QList<QWidget *>{second, first}));
     EXPECT_EQ(w.dockFocusOrder(), (QList<QWidget *>{output, project}));
-    EXPECT_EQ(activeDockSite(), nullptr);
+    EXPECT_EQ(w.activeDockSite(), nullptr);
     EXPECT_FALSE(w.dockSite(3)->header()->isActive());
     EXPECT_EQ(w.currentDockWindow(), nullptr);
     EXPECT_FALSE(actionTable->WindowDockHide->isEnabled());

@@ -37,8 +37,6 @@ namespace {
 class RecordingHost : public NewProjectHost
 {
 public:
-    RecordingHost() { setNewProjectHost(this); }
-    ~RecordingHost() override { setNewProjectHost(nullptr); }
     bool queryCloseSolution(const QString &caption) override
     {
         calls << QStringLiteral("close ") + caption;
@@ -160,7 +158,7 @@ protected:
 
 TEST_F(NewProject, EveryGroupingListsTheFilesTemplatesAndKeepsTheMainWindowsOwn)
 {
-    NewProjectDialog dialog(nullptr);
+    NewProjectDialog dialog(nullptr, nullptr, &host);
     addBuiltIns(dialog);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Project"));
     EXPECT_TRUE(dialog.groupingButton(NewProjectDialog::ByFamily)->isChecked());
@@ -212,7 +210,7 @@ TEST_F(NewProject, TheTreeTakesTheFilesGroupsAsWritten)
   <![CDATA[x]]>
   <project name="Late" type="Executable" caption="Late"/>
 </projects>)X");
-    NewProjectDialog dialog(nullptr);
+    NewProjectDialog dialog(nullptr, nullptr, &host);
     addBuiltIns(dialog);
     QStringList tops;
     for (int i = 0; i < dialog.groupTree()->topLevelItemCount(); ++i)
@@ -239,7 +237,7 @@ TEST_F(NewProject, TheTreeTakesTheFilesGroupsAsWritten)
 
 TEST_F(NewProject, AGroupWithSubGroupsShowsFolderIconsThatOpenThem)
 {
-    NewProjectDialog dialog(nullptr);
+    NewProjectDialog dialog(nullptr, nullptr, &host);
     dialog.groupTree()->setCurrentItem(dialog.groupTree()->topLevelItem(0));
     EXPECT_EQ(iconTexts(dialog.iconView()), QStringList{"Ferro Blinky Board"});
     EXPECT_EQ(dialog.currentTemplate(), nullptr);
@@ -272,7 +270,7 @@ TEST_F(NewProject, DefaultNamesAvoidTheSolutionsProjectsAndTypedTextsStay)
         EXPECT_EQ(FileNameValidator().validate(name, position), QValidator::Acceptable) << c.name;
     }
 
-    NewProjectDialog dialog(nullptr, solution);
+    NewProjectDialog dialog(nullptr, solution, &host);
     EXPECT_EQ(dialog.solution(), solution);
     EXPECT_TRUE(dialog.addToSolutionButton()->isChecked());
     EXPECT_EQ(dialog.locationEdit()->text(), solution->dirPath(true));
@@ -309,7 +307,7 @@ TEST_F(NewProject, DefaultNamesAvoidTheSolutionsProjectsAndTypedTextsStay)
 TEST_F(NewProject, AnEmptySolutionIsMadeOnlyAsANewSolutionAndNamesInUseAreRefused)
 {
     {
-        NewProjectDialog dialog(nullptr);
+        NewProjectDialog dialog(nullptr, nullptr, &host);
         addBuiltIns(dialog);
         choose(dialog, QStringLiteral("(Other Projects)"), QStringLiteral("Empty Solution"), QStringLiteral("First"));
         EXPECT_FALSE(dialog.newSolutionButton()->isEnabled());
@@ -322,7 +320,7 @@ TEST_F(NewProject, AnEmptySolutionIsMadeOnlyAsANewSolutionAndNamesInUseAreRefuse
     ProjectElement *solution = projects.root();
     projects.newProject(solution, QStringLiteral("Taken"), work, QStringLiteral("Executable"));
     {
-        NewProjectDialog dialog(nullptr, solution);
+        NewProjectDialog dialog(nullptr, solution, &host);
         addBuiltIns(dialog);
         dialog.show();
         choose(dialog, QStringLiteral("(Other Projects)"), QStringLiteral("Empty Solution"), QStringLiteral("Second"));
@@ -332,7 +330,7 @@ TEST_F(NewProject, AnEmptySolutionIsMadeOnlyAsANewSolutionAndNamesInUseAreRefuse
         EXPECT_EQ(projects.root(), solution);  // nothing created
     }
     {
-        NewProjectDialog dialog(nullptr, solution);
+        NewProjectDialog dialog(nullptr, solution, &host);
         addBuiltIns(dialog);
         dialog.show();
         choose(dialog, QStringLiteral("(Other Projects)"), QStringLiteral("Staging"), QStringLiteral("Taken"));
@@ -347,7 +345,7 @@ TEST_F(NewProject, AnEmptySolutionIsMadeOnlyAsANewSolutionAndNamesInUseAreRefuse
     }
     // A refused close creates nothing.
     host.allowClose = false;
-    NewProjectDialog dialog(nullptr, solution);
+    NewProjectDialog dialog(nullptr, solution, &host);
     addBuiltIns(dialog);
     choose(dialog, QStringLiteral("(Other Projects)"), QStringLiteral("Staging"), QStringLiteral("Third"));
     dialog.newSolutionButton()->setChecked(true);
@@ -395,7 +393,7 @@ TEST_F(NewProject, TheWizardAsksForTheOpenValuesFilesAndConfigurations)
                     (*it)->setCheckState(0, Qt::Unchecked);
         return int(QDialog::Accepted);
     };
-    NewProjectDialog dialog(nullptr);
+    NewProjectDialog dialog(nullptr, nullptr, &host);
     choose(dialog, QStringLiteral("Tests"), QStringLiteral("Wizard Kit"), QStringLiteral("Blink"));
     dialog.accept();
     EXPECT_EQ(titles, (QStringList{"Choose common project settings", "Select files to add to project",
@@ -435,7 +433,7 @@ TEST_F(NewProject, AWizardWithNothingToAskConfirmsOrTakesTheProjectAway)
                 titles << wizard->page(id)->title();
             return int(finish ? QDialog::Accepted : QDialog::Rejected);
         };
-        NewProjectDialog dialog(nullptr, projects.root());
+        NewProjectDialog dialog(nullptr, projects.root(), &host);
         dialog.show();
         choose(dialog, QStringLiteral("Tests"), QStringLiteral("Plain"), QStringLiteral("Lib"));
         // Return in the name field presses OK, the default button.
@@ -466,7 +464,7 @@ TEST_F(NewProject, AProjectAddedBesideAnotherGetsAFolderOfItsOwnAndNeverTakesIts
     dialogs.onExec = [](QDialog *shown) { return int(qobject_cast<QWizard *>(shown) ? QDialog::Accepted : QDialog::Rejected); };
     // The first makes the solution, the others are added to it (Project > Add New Project).
     const auto make = [&](const QString &name, const QString &location) {
-        NewProjectDialog dialog(nullptr, projects.root());
+        NewProjectDialog dialog(nullptr, projects.root(), &host);
         choose(dialog, QStringLiteral("Tests"), QStringLiteral("Main Kit"), name);
         dialog.locationEdit()->setText(location);
         dialog.accept();
@@ -535,7 +533,7 @@ protected:
             }
             return int(QDialog::Accepted);
         };
-        NewProjectDialog dialog(nullptr);
+        NewProjectDialog dialog(nullptr, nullptr, &host);
         choose(dialog, group, entry, name);
         (newSolution ? dialog.newSolutionButton() : dialog.addToSolutionButton())->setChecked(true);
         dialog.accept();
@@ -593,7 +591,7 @@ TEST_F(BundledBoards, AProjectMadeInTheWizardBuildsAndRunsToItsEndOnTheSimulator
 
 TEST_F(BundledBoards, EveryBundledTemplateProposesANameTheDialogTakes)
 {
-    NewProjectDialog dialog(nullptr);
+    NewProjectDialog dialog(nullptr, nullptr, &host);
     dialog.show();
     ASSERT_FALSE(dialog.templates().isEmpty());
     for (const NewProjectTemplate *t : dialog.templates()) {
@@ -615,7 +613,7 @@ TEST_F(BundledBoards, ACancelledWizardLeavesTheSolutionAsItWas)
     ASSERT_FALSE(before.isEmpty());
     dialogs.onExec = [](QDialog *) { return int(QDialog::Rejected); };
     {
-        NewProjectDialog dialog(nullptr, projects.root());
+        NewProjectDialog dialog(nullptr, projects.root(), &host);
         choose(dialog, QStringLiteral("ARM Cortex-M3/Generic Cortex-M3 Board"),
                QStringLiteral("Generic Cortex-M3 Board Executable"), QStringLiteral("Second"));
         EXPECT_TRUE(dialog.addToSolutionButton()->isChecked());

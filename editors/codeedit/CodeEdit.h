@@ -460,6 +460,8 @@ public:
     QString wordAtCaret() const;
     // A non-empty one-line selection, else the word at the caret.
     QString currentWord() const;
+    // F1 looks the current word up in the help index.
+    std::optional<QString> helpKeyword() const override { return currentWord(); }
     static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
 protected:

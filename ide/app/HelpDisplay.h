@@ -75,6 +75,8 @@ public:
     virtual void syncContents(const QString &url) = 0;
     // Reads the contents again.
     virtual void reload() = 0;
+    // Opens the index on the keyword and shows its first page when the index has the word.
+    virtual void showHelpOnKeyword(const QString &keyword) = 0;
 };
 
 // The makers of the two windows; until they are installed the main window shows no help page and

@@ -42,9 +42,18 @@ QString VeskApplication::identity()
 
 bool VeskApplication::notify(QObject *receiver, QEvent *event)
 {
+    const auto plainF1 = [this](const QEvent *e) {
+        const auto *key = static_cast<const QKeyEvent *>(e);
+        return key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && mouseButtons() == Qt::NoButton;
+    };
+    if (event->type() == QEvent::ShortcutOverride && plainF1(event)) {
+        // F1 is this object's key: no shortcut takes it, so the key press comes here.
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && mouseButtons() == Qt::NoButton) {
+        if (plainF1(key)) {
             key->accept();
             if (ContextHelpProvider *provider = helpProvider())
                 provider->helpHelpClicked();

@@ -26,9 +26,6 @@ const std::vector<WindowConnectionRow> &windowConnectionRows()
 {
     static const std::vector<WindowConnectionRow> rows = {
         {"ClipboardRingWindow", "pasteText(QString)", "main", "pasteText(QString)"},
-        {"HelpSystem", "helpSelectionChanged(QString,QStringList)", "main", "showHelpURL(QString,QStringList)"},
-        {"HelpSystem", "pdfPageSelected(QString,int)", "main", "showPDFPage(QString,int)"},
-        {"HelpSystem", "pdfDestSelected(QString,QString)", "main", "showPDFDest(QString,QString)"},
         {"ProjectWindow", "activeProjectChanged(ProjectElement*)", "main", "invalidateCurrentExecutable()"},
         {"ProjectWindow", "activeProjectChanged(ProjectElement*)", "main", "activeProjectChanged(ProjectElement*)"},
         {"ProjectWindow", "activeProjectChanged(ProjectElement*)", "SourceBrowserWindow", "invalidate()"},

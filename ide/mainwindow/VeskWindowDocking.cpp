@@ -64,6 +64,12 @@ void VeskWindowHost::dockWindow(QWidget *window, int site, bool showInEditing, b
     m_window->dockWindow(window, site, showInEditing, showInDebug, showInFullScreen);
 }
 void VeskWindowHost::externalBrowserShowURL(const QString &url) { m_window->externalBrowserShowURL(url); }
+void VeskWindowHost::showHelpURL(const QString &url, const QStringList &words) { m_window->showHelpURL(url, words); }
+void VeskWindowHost::showPDFPage(const QString &file, int page) { m_window->showPDFPage(file, page); }
+void VeskWindowHost::showPDFDest(const QString &file, const QString &destination)
+{
+    m_window->showPDFDest(file, destination);
+}
 
 VeskWindow::Private::HostGuard::HostGuard(VeskWindow *window)
     : host(new VeskWindowHost(window)), slideWatch(new SlideWindowWatch(window)), panes(new PaneTable)

@@ -8,6 +8,7 @@
 #include "editors/codeedit/ClipboardRingWindow.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "foundation/ProductIdentity.h"
+#include "ide/app/HelpDisplay.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowGUIState.h"
 #include "ide/ui/GUIBuilder.h"
@@ -222,8 +223,10 @@ void VeskWindow::connectCodeEditor(CodeEdit *editor)
     connectIfPresent(editor, SIGNAL(dataTipRequested(CodeEdit*,int,QString)), this,
                      SLOT(dataTipRequested(CodeEdit*,int,QString)));
     connectIfPresent(editor, SIGNAL(marginTipRequested(CodeEdit*,int)), this, SLOT(marginTipRequested(CodeEdit*,int)));
-    connectIfPresent(editor, SIGNAL(help(QString)), GUIBuilder::namedObject(QStringLiteral("HelpSystem")),
-                     SLOT(showHelpOnKeyword(QString)));
+    connect(editor, qOverload<const QString &>(&CodeEdit::help), guard, [](const QString &word) {
+        if (HelpContents *contents = helpContents())
+            contents->showHelpOnKeyword(word);
+    });
     connectIfPresent(editor, SIGNAL(numberOfLinesChanged(int,int)), this, SLOT(editorLinesChanged(int,int)));
     connectIfPresent(editor, SIGNAL(textCut(QString)), clipboardRingWindow, SLOT(addClipboardItem(QString)));
     connectIfPresent(editor, SIGNAL(textCopied(QString)), clipboardRingWindow, SLOT(addClipboardItem(QString)));

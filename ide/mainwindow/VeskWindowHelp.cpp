@@ -442,7 +442,12 @@ void VeskWindow::helpHelpClicked()
     QWidget *focus = QApplication::focusWidget();
     for (QWidget *w = focus; w; w = w->parentWidget()) {
         if (auto *own = dynamic_cast<ContextHelp *>(w)) {
-            own->help();
+            if (const std::optional<QString> keyword = own->helpKeyword()) {
+                if (HelpContents *contents = helpContents())
+                    contents->showHelpOnKeyword(*keyword);
+            } else {
+                own->help();
+            }
             return;
         }
     }

@@ -52,6 +52,9 @@ void UiHost::slideWindowNow()
 void UiHost::dockWindow(QWidget *, int, bool, bool, bool) {}
 
 void UiHost::externalBrowserShowURL(const QString &) {}
+void UiHost::showHelpURL(const QString &, const QStringList &) {}
+void UiHost::showPDFPage(const QString &, int) {}
+void UiHost::showPDFDest(const QString &, const QString &) {}
 
 UiHost *uiHost()
 {

@@ -30,6 +30,11 @@ public:
     virtual void dockWindow(QWidget *window, int site, bool showInEditing, bool showInDebug, bool showInFullScreen);
     // Opens the address in the external web browser; nothing without a main window.
     virtual void externalBrowserShowURL(const QString &url);
+    // Shows a help page with the words highlighted, a PDF page (from 1) or a PDF's named
+    // destination; nothing without a main window.
+    virtual void showHelpURL(const QString &url, const QStringList &words);
+    virtual void showPDFPage(const QString &file, int page);
+    virtual void showPDFDest(const QString &file, const QString &destination);
 
     QWidget *pendingSlide() const { return m_slide; }
 

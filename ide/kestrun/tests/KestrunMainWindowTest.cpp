@@ -1,5 +1,5 @@
 // Start-up's dock windows in the product's main window: each in its dock site, registered by name
-// and entered in the session table under its key; the ARM window's folder macros.
+// and entered in the session table under its key; the ARM window's folder macros; the F1 key.
 
 #include "ide/kestrun/DockWindowTable.h"
 #include "ide/kestrun/KestrunMainWindow.h"
@@ -9,17 +9,26 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Macros.h"
 #include "foundation/PropertyClass.h"
+#include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowDocking.h"
+#include "ide/mainwindow/tests/PackageTestSupport.h"
 #include "ide/mainwindow/tests/VeskWindowFixture.h"
 #include "ide/windows/project/ProjectWindow.h"
 #include "ide/windows/tools/BuildLog.h"
+#include "ide/windows/tools/HelpSystem.h"
 #include "ide/windows/tools/OutputWindow.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
+#include "editors/codeedit/CodeEdit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +37,14 @@ class KestrunMainWindowTest : public VeskWindowFixture
 protected:
     std::unique_ptr<VeskWindow> makeWindow() override { return std::make_unique<KestrunMainWindow>(); }
     KestrunMainWindow &mainWindow() { return static_cast<KestrunMainWindow &>(window()); }
+    // Start-up's steps as far as the connections.
+    static void startUp(KestrunStartup &startup)
+    {
+        startup.createDockWindows();
+        startup.createHelpAndScriptSystems();
+        startup.createTargetWindow();
+        startup.loadConfigurationAndConnect();
+    }
 };
 
 TEST_F(KestrunMainWindowTest, StartUpLeavesThirtyFiveDocksByNameAndSessionKey)
@@ -36,10 +53,7 @@ TEST_F(KestrunMainWindowTest, StartUpLeavesThirtyFiveDocksByNameAndSessionKey)
     KestrunMainWindow &main = mainWindow();
     KestrunStartupWindow startupWindow(main);
     KestrunStartup startup(startupWindow, nullptr);
-    startup.createDockWindows();
-    startup.createHelpAndScriptSystems();
-    startup.createTargetWindow();
-    startup.loadConfigurationAndConnect();
+    startUp(startup);
     startup.restoreLayout();
 
     QList<const DockWindowRow *> rows;
@@ -79,10 +93,7 @@ TEST_F(KestrunMainWindowTest, StartUpHandsTheMainWindowAPaneForEveryDockWindow)
     KestrunMainWindow &main = mainWindow();
     KestrunStartupWindow startupWindow(main);
     KestrunStartup startup(startupWindow, nullptr);
-    startup.createDockWindows();
-    startup.createHelpAndScriptSystems();
-    startup.createTargetWindow();
-    startup.loadConfigurationAndConnect();
+    startUp(startup);
 
     QList<const DockWindowRow *> rows;
     for (const DockWindowRow &row : dockWindowRows)
@@ -180,4 +191,108 @@ TEST_F(KestrunMainWindowTest, TheARMBuildOffersTheLoadFormatsAndFollowsTheReleas
     EXPECT_FALSE(build->compatibility15());
     ASSERT_TRUE(theProjectSystem->hasSolution());
     EXPECT_EQ(theProjectSystem->root()->getProperty(QStringLiteral("Name")), QStringLiteral("After"));
+}
+
+namespace {
+
+// Counts the application's help requests on their way to the main window.
+class CountingHelp : public ContextHelpProvider
+{
+public:
+    explicit CountingHelp(ContextHelpProvider &to) : m_to(to) {}
+    void helpHelpClicked() override
+    {
+        ++asked;
+        m_to.helpHelpClicked();
+    }
+    int asked = 0;
+
+private:
+    ContextHelpProvider &m_to;
+};
+
+void writeHelpSource(const QString &folder, const char *name, const QByteArray &text)
+{
+    QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+TEST_F(KestrunMainWindowTest, F1ByKeyShowsTheEditorsWordAndTheFocusedDockWindowsPageOnce)
+{
+    // Help pages that the documentation tool indexes into the installation's html folder.
+    ScopedInstallation installation;
+    QTemporaryDir source;
+    writeHelpSource(source.path(), "contents.xml",
+                    "<contents><content url=\"home.htm\"><content url=\"gizmo.htm\"/>"
+                    "<content url=\"ide_breakpoint_window.htm\"/></content></contents>");
+    writeHelpSource(source.path(), "home.htm", "<html><head><title>Home</title></head><body>Welcome.</body></html>");
+    writeHelpSource(source.path(), "gizmo.htm",
+                    "<html><head><title>Gizmo</title></head><body>gizmo gizmo gizmo</body></html>");
+    writeHelpSource(source.path(), "ide_breakpoint_window.htm",
+                    "<html><head><title>Breakpoints</title></head><body>The breakpoints window.</body></html>");
+    const QString html = installation.file(QStringLiteral("html"));
+    QProcess drossel;
+    drossel.setWorkingDirectory(source.path());
+    drossel.start(QStringLiteral(KESTRUN_STAGE_DIR "/bin/drossel"),
+                  {"contents.xml", html, ".", "-bc", html + "/contents.bin"});
+    ASSERT_TRUE(drossel.waitForFinished(60000));
+    ASSERT_EQ(drossel.exitCode(), 0) << drossel.readAllStandardError().toStdString();
+
+    BuildLog log(nullptr, "#Build_Log");
+    KestrunMainWindow &main = mainWindow();
+    KestrunStartupWindow startupWindow(main);
+    KestrunStartup startup(startupWindow, nullptr);
+    startUp(startup);
+    ASSERT_NE(helpSystem, nullptr);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    // The application object takes the key; the action only shows it in the menu.
+    CountingHelp counting(main);
+    VeskApplication::setContextHelpProvider(&counting);
+    QAction *action = actionNamed("HelpF1Help");
+    ASSERT_NE(action, nullptr);
+    QSignalSpy triggered(action, &QAction::triggered);
+    QSignalSpy shown(helpSystem, &HelpSystem::helpSelectionChanged);
+    const auto pressF1 = [&](QWidget *focus) {
+        focus->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 2000));
+        counting.asked = 0;
+        triggered.clear();
+        shown.clear();
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(counting.asked, 1);
+        EXPECT_EQ(triggered.size(), 0);
+    };
+
+    // In an editor: the word at the caret, looked up in the index, shows its page.
+    QTemporaryDir sources;
+    const QString file = sources.filePath(QStringLiteral("main.c"));
+    writeHelpSource(sources.path(), "main.c", "int gizmo;\n");
+    CodeEdit *editor = main.openTextFile(Path(file), false, Edit::Writable);
+    ASSERT_NE(editor, nullptr);
+    editor->setCaret(QCodeBufferPosition(0, 5));
+    pressF1(editor);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(main.currentURL(), html + QStringLiteral("/gizmo.htm"));
+
+    // In a dock window: the page named after the window.
+    QWidget *breakpoints = startup.window(QStringLiteral("BreakpointsWindow"));
+    ASSERT_NE(breakpoints, nullptr);
+    main.focusWindow(breakpoints);
+    QWidget *inside = breakpoints->focusProxy() ? breakpoints->focusProxy() : breakpoints;
+    for (QWidget *child : breakpoints->findChildren<QWidget *>())
+        if (child->focusPolicy() != Qt::NoFocus && child->isVisible()) {
+            inside = child;
+            break;
+        }
+    pressF1(inside);
+    EXPECT_EQ(shown.size(), 0);
+    EXPECT_EQ(main.currentURL(), html + QStringLiteral("/ide_breakpoint_window.htm"));
+
+    VeskApplication::setContextHelpProvider(&main);
 }

@@ -387,7 +387,6 @@ TEST_F(HelpPanesTest, ImportedPdfShowsItsOutlineAndOpensItsPages)
     HelpSystem help(&window(), html + "/contents.xml", html + "/contents.bin");
     helpSystem = &help;
     help.initialize();
-    QObject::connect(&help, &HelpSystem::pdfPageSelected, &window(), &VeskWindow::showPDFPage);
     QSignalSpy pages(&help, &HelpSystem::pdfPageSelected);
     HelpContentsList *list = help.contentsPane()->list();
 
@@ -764,7 +763,6 @@ TEST_F(HelpPanesTest, TopicCommandsAndSyncFollowTheContentsPane)
     window().show();
     HelpSystem help(&window(), html + "/contents.xml", html + "/contents.bin");
     help.initialize();
-    QObject::connect(&help, &HelpSystem::helpSelectionChanged, &window(), &VeskWindow::showHelpURL);
     HelpContentsList *list = help.contentsPane()->list();
     list->expandAll();
     list->resize(300, 400);

@@ -150,6 +150,13 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
     connect(m_index, &HelpIndexWindow::topicSelected, this, &HelpSystem::helpSelectionChanged);
     connect(m_search, &HelpSearchWindow::search, m_contents, &HelpContentsWidget::onSearch);
     connect(m_search, &HelpSearchWindow::topicSelected, this, &HelpSystem::helpSelectionChanged);
+    // The host shows what the panes chose.
+    connect(this, &HelpSystem::helpSelectionChanged, this,
+            [](const QString &url, const QStringList &words) { uiHost()->showHelpURL(url, words); });
+    connect(this, &HelpSystem::pdfPageSelected, this,
+            [](const QString &file, int page) { uiHost()->showPDFPage(file, page); });
+    connect(this, &HelpSystem::pdfDestSelected, this,
+            [](const QString &file, const QString &destination) { uiHost()->showPDFDest(file, destination); });
 }
 
 HelpSystem::~HelpSystem()

@@ -18,7 +18,7 @@ class HelpSearchWindow;
 // The help system: reads the binary help contents file that the documentation tool writes (quick
 // links, the contents tree and the word index) and answers the main window's questions about it.
 // It makes the contents, index and search panes (docked when its parent is the main window) and
-// relays the pages they choose.
+// hands the pages they choose to the window host, which shows them.
 class HelpSystem : public QObject, public HelpContents
 {
     Q_OBJECT
@@ -68,7 +68,7 @@ public:
 
 public slots:
     void initialize();
-    void showHelpOnKeyword(const QString &keyword);
+    void showHelpOnKeyword(const QString &keyword) override;
 
 signals:
     void helpSelectionChanged(const QString &url, const QStringList &words);

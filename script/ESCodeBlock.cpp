@@ -141,8 +141,12 @@ int32_t listInstruction(ESObject *global, const ESCodeBlock *b, int32_t address,
         out += mnemonic + u'\t' + QString::asprintf("%04x", operand());
         break;
     }
-    if (info.second == OpCount)
+    if (info.second == OpCount) {
         out += QStringLiteral(", #%1").arg(operand());
+    } else if (info.second == OpNumber) {
+        const unsigned i = operand();
+        out += QStringLiteral(", ") + (i < b->numbers.size() ? esFormatGeneral(b->numbers[i], 6) : QString());
+    }
     return pc;
 }
 

@@ -792,6 +792,32 @@ static int binaryOpcodeOfAssignment(int kind)
     }
 }
 
+// name = name + k as a statement, for a name found by search: ADDWN, then the general GETW, ADDN,
+// PUTW, which ADDWN skips where it takes the case. False: not such a statement, nothing emitted.
+bool ESCompiler::generateNameAddition(SyntaxNode *target, SyntaxNode *load, SyntaxNode *number, uint32_t l,
+                                      uint32_t addLine)
+{
+    if (target->kind != TOK_IDENT || load->kind != TOK_IDENT || load->atom != target->atom ||
+        number->kind != TOK_NUMBER || currentCode->length + 14 > 0xFFFF || resolveName(target->atom).kind != 3)
+        return false;
+    const int32_t at = currentCode->length;
+    const uint32_t k = uint32_t(number->number);
+    emitOpU16U16(OP_ADDWN, atomOperand(target->atom), k, l);
+    generateLoad(load);
+    emitOpU16(OP_ADDN, k, addLine);
+    generateStore(target);
+    // (ADDWN counts on the instructions after it being these: anything else, and it only jumps to them)
+    const uint8_t *c = currentCode->code + at;
+    if (currentCode->length - at != 14 || c[5] != OP_GETW || c[8] != OP_ADDN || c[11] != OP_PUTW ||
+        currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
+        currentCode->operandAt(at + 1) != currentCode->operandAt(at + 12)) {
+        currentCode->code[at] = OP_J;
+        currentCode->code[at + 1] = uint8_t((at + 5) >> 8);
+        currentCode->code[at + 2] = uint8_t(at + 5);
+    }
+    return true;
+}
+
 void ESCompiler::generateCompoundAssignment(SyntaxNode *node, bool valueWanted)
 {
     SyntaxNode *t = node->child[0];
@@ -1044,6 +1070,10 @@ void ESCompiler::generateExpression(SyntaxNode *node, bool valueWanted)
         break;
     }
     case '=':
+        if (!valueWanted && node->child[1]->kind == '+' &&
+            generateNameAddition(node->child[0], node->child[1]->child[0], node->child[1]->child[1], l,
+                                 node->child[1]->line))
+            break;
         generateExpression(node->child[1], true);
         if (valueWanted)
             emitOp(OP_DUP, l);

@@ -123,6 +123,7 @@ public:
     void generateObjectAndKey(SyntaxNode *node, uint32_t line);
     void generateIncDec(int opcode, SyntaxNode *node, bool valueWanted);
     void generateCompoundAssignment(SyntaxNode *node, bool valueWanted);
+    bool generateNameAddition(SyntaxNode *target, SyntaxNode *load, SyntaxNode *number, uint32_t l, uint32_t addLine);
     void generateDelete(SyntaxNode *node, bool valueWanted);
     void generateCall(SyntaxNode *node);
     void generateTry(SyntaxNode *node);

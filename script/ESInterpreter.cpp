@@ -551,7 +551,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_LOGNOT: case OP_J: case OP_JT: case OP_JF:
     case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
-    case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ:
+    case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN:
         return true;
     default:
         return false;
@@ -1304,6 +1304,27 @@ void ESContext::execute(ESCodeBlock *block)
                     toObject(o);
                     put(o.object, a, v);
                     NEXT;
+                }
+                case OP_ADDWN: OPLABEL(ADDWN) {
+                    // name = name + k where the read of the GETW after it finds the name by its hint,
+                    // holding a number: the GETW, ADDN and PUTW that follow in one step (the write goes
+                    // to the entry the read finds, as nothing runs between them); else straight on to
+                    // them, so that a host asked after every instruction sees those three alone.
+                    if (!asksHost) {
+                        ESProperty *p = hintedName(this, block, pc + 7, ATOM(operand16(code + pc)));
+                        if (p && p->value.tag == TagNumber) {
+                            if (!(p->attributes & ReadOnly))
+                                p->value.number += block->numbers[operand16(code + pc + 2)];
+                            pc += 13;
+                            NEXT_PURE;
+                        }
+                    }
+                    pc += 4;
+#if defined(__GNUC__)
+                    goto *local[code[pc++]];
+#else
+                    NEXT_PURE;
+#endif
                 }
                 case OP_PUTG: OPLABEL(PUTG) STORE_ACC(globals[U16()].value); LPOP(); NEXT_PURE;
                 case OP_PUTA: OPLABEL(PUTA) STORE_ACC(argumentBase[U16()]); LPOP(); NEXT_PURE;

@@ -951,6 +951,70 @@ TEST_F(Engine, NamesReadAndWrittenByNameFollowEachCallsActivation)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+// name = name + k on a name found by search adds a number where it is, and keeps the general rules
+// for everything else: texts join, objects convert once, a with object or a caught value that holds
+// the name takes the write, each call's activation has the name where its arguments put it.
+TEST_F(Engine, AdditionsToNamesFoundBySearchKeepTheGeneralRules)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"function mk() { var n = 0.5; return function () { n = n + 1; n = n + 2.25; return n; }; } var f = mk(); f(); f()",
+         "7"},
+        {"function mk() { var n = 0; return function () { n = n + 1; if (n == 2) n = 'x'; return n; }; }"
+         " var f = mk(), s = ''; for (var i = 0; i < 4; i++) s += f() + ' '; s", "1 x x1 x11 "},
+        {"function mk() { var c = 0, n = {valueOf: function () { c++; return 4; }};"
+         " return function () { n = n + 1; n = n + 1; return n + ':' + c; }; } mk()()", "6:1"},
+        {"function mk() { var n; return function () { n = n + 1; return n; }; } mk()()", "NaN"},
+        {"function o() { var n = 1, w = {n: 10}; var f = function () { with (w) { n = n + 1; } return n + ',' + w.n; };"
+         " f(); return f(); } o()", "1,12"},
+        {"function o() { var n = 1; var f = function (w) { with (w) { n = n + 1; } return n; };"
+         " return f({}) + ',' + f({n: 5}) + ',' + n; } o()", "2,2,2"},
+        {"function f() { try { throw 5; } catch (e) { e = e + 1; e = e + 2; return e; } } f() + f()", "16"},
+        {"function o(a) { var n = 10; return function () { n = n + 1; return n; }; }"
+         " var f = o(1); f(); o(1)() + ',' + o(1, 2, 3)() + ',' + o()() + ',' + f()", "11,11,11,12"},
+        {"function mk() { var n = 0; return function (k) { for (var i = 0; i < k; i++) n = n + 1; return n; }; }"
+         " var a = mk(), b = mk(); a(3); b(2); a(4) + ',' + b(1)", "7,3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
+// The addition comes ahead of the statement's general instructions, which the listing shows after it.
+TEST_F(Engine, ListingOfAnAdditionToANameFoundBySearch)
+{
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("function o() { var n = 0; return function () { n = n + 2.5; return n; }; }"));
+    ESCodeBlock *program = compiler.compileProgram();
+    ASSERT_EQ(program->functions.size(), 1u);
+    ASSERT_EQ(program->functions[0]->functions.size(), 1u);
+    EXPECT_EQ(listCode(context->globalObject, program->functions[0]->functions[0]).toStdString(),
+              "0000:  ADDWN\tn, 2.5\n0005:  GETW\tn\n0008:  ADDN\t2.5\n000b:  PUTW\tn\n000e:  GETW\tn\n"
+              "0011:  RET\n0012:  RETU\n");
+    program->deref();
+}
+
+// A host asked after every instruction counts as many for an addition of a constant to a name found
+// by search as for a subtraction, which takes the general instructions alone.
+TEST(EngineStop, AdditionsToNamesFoundBySearchTakeTheirInstructionsOneByOne)
+{
+    auto steps = [](const char *update, const char *result) {
+        auto *c = new StoppingContext;
+        c->limit = 1000000;
+        ESContext::create(nullptr, c);
+        const QString script = QStringLiteral("function mk() { var n = 0; return function () { %1; return n; }; }"
+                                              " var f = mk(), t = 0; for (var i = 0; i < 10; i++) t = f(); t")
+                                   .arg(QString::fromLatin1(update));
+        const ESCompletion r = c->evaluate(script);
+        EXPECT_EQ(c->toString(r.value).toStdString(), result) << update;
+        const long n = c->steps;
+        delete c;
+        return n;
+    };
+    const long general = steps("n = n - 1", "-10");
+    EXPECT_GT(general, 0);
+    EXPECT_EQ(steps("n = n + 1", "10"), general);
+}
+
 // A read or write by property at one instruction finds each object's own entry, wherever the
 // objects before it had the name.
 TEST_F(Engine, PropertiesReadAndWrittenAtOneInstructionFollowEachObject)

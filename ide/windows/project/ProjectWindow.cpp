@@ -7,8 +7,7 @@
 #include "ide/windows/project/ProjectPropertyOperations.h"
 #include "ide/windows/project/ProjectWindowSourceControl.h"
 #include "ui/options/PropertyListViewItem.h"
-#include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
-#include "plugins/SourceCodeControlSystemProviderInterface.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlOwner.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
 #include "foundation/PropertyClass.h"
@@ -197,7 +196,7 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
     // A project or folder asks its files' states before it opens.
     connect(m_listView, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *item) { queryChildStatuses(static_cast<ProjectItem *>(item)); });
-    m_sourceControl = makeSourceCodeControlConnection();
+    makeSourceCodeControl();
     connect(m_listView, &ProjectListView::rowDropped, this, &ProjectWindow::dropRow);
 
     m_configurationsClass = new PropertyClass(QStringLiteral("configurations"), PropertyClass::Enumeration, QStringList(),
@@ -413,7 +412,7 @@ bool ProjectWindow::loadSolution(const QString &path)
     if (!theProjectSystem)
         return false;
     // While connected, a missing solution file comes from the repository.
-    ProjectWindowProjectFileNotFoundErrorHandler fetch(*m_sourceControl);
+    ProjectWindowProjectFileNotFoundErrorHandler fetch(m_sourceControl->connection());
     if (!readSolutionFiles(path, [&] { theProjectSystem->openSolution(path, &fetch); })) {
         theProjectSystem->closeSolution();
         return false;
@@ -449,7 +448,7 @@ void ProjectWindow::importSolution()
     if (file.isEmpty() || !solutionRow || !theProjectSystem)
         return;
     ProjectElement *linked = nullptr;
-    ProjectWindowProjectFileNotFoundErrorHandler fetch(*m_sourceControl);
+    ProjectWindowProjectFileNotFoundErrorHandler fetch(m_sourceControl->connection());
     if (!readSolutionFiles(file, [&] { linked = theProjectSystem->linkSolution(solution, file, &fetch); }) || !linked)
         return;
     addItems(linked, solutionRow);
@@ -1057,8 +1056,7 @@ void ProjectWindow::save(QDomDocument &document, QDomElement &element)
 {
     if (ProjectItem *top = getTopProjectItem())
         saveOpenState(top, document, element, QString());
-    const SourceCodeControlProviderEntry *provider = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
-    m_sourceControl->saveSession(document, element, provider ? provider->name : QString());
+    m_sourceControl->connection().saveSession(document, element, m_sourceControl->providerName());
 }
 
 void ProjectWindow::load(QDomDocument &, QDomElement &element)
@@ -1069,12 +1067,11 @@ void ProjectWindow::load(QDomDocument &, QDomElement &element)
         if (ProjectItem *row = findItemByNames(getTopProjectItem(), names, 0))
             row->setExpanded(true);
     }
-    const SourceCodeControlProviderEntry *provider = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
-    if (provider && sourceCodeControlProvider) {
+    if (m_sourceControl->providerEntry()) {
         const QString folder = theProjectSystem && theProjectSystem->hasSolution()
                                    ? QFileInfo(theProjectSystem->solutionFilePath()).absolutePath()
                                    : QString();
-        m_sourceControl->loadSession(element, provider->name, folder);
+        m_sourceControl->connection().loadSession(element, m_sourceControl->providerName(), folder);
     }
     refresh();
 }

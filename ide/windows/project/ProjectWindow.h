@@ -30,7 +30,9 @@ class QToolBar;
 class QTreeWidgetItem;
 class EnvironmentPropertyValue;
 class SourceCodeControlConnection;
-class SourceCodeControlMultiDialog;
+class SourceCodeControlHost;
+class SourceCodeControlOwner;
+struct SourceCodeControlFile;
 
 // One undoable edit of the tree.
 enum ProjectUndoOperation { Removed = 0, Added = 1, NameChanged = 2 };
@@ -57,7 +59,9 @@ public:
     ~ProjectWindow() override;
 
     // The source-control connection: login and roots, never a stored password.
-    SourceCodeControlConnection &sourceCodeControl() const { return *m_sourceControl; }
+    SourceCodeControlConnection &sourceCodeControl() const;
+    // The provider, the connection and the file operations the tree's rows are handed to.
+    SourceCodeControlOwner &sourceCodeControlOwner() const { return *m_sourceControl; }
     bool isSourceCodeControlOpen() const;
 
     ProjectListView *listView() const { return m_listView; }
@@ -315,7 +319,8 @@ private:
     QList<ProjectItem *> m_fileItems;
     QMap<ProjectElement *, QStringList> m_outputFiles;
     // Source control
-    void fillSourceCodeControlDialog(SourceCodeControlMultiDialog *dialog, int operation, ProjectItem *row, bool recursive);
+    friend class ProjectWindowSourceControlHost;
+    void fillSourceCodeControlDialog(QList<SourceCodeControlFile> &files, int operation, ProjectItem *row, bool recursive);
     bool listedForOperation(int operation, ProjectItem *row);
     void runSourceCodeControlCommand(int operation, bool recursive);
     void showSourceCodeControlError();
@@ -326,14 +331,14 @@ private:
     // The read-only source-control values of a controlled file row.
     void appendSourceCodeControlValues(ProjectItem *row, PropertyValueList *list);
     void sourceCodeControlProgress(int done, int total);
-    std::unique_ptr<SourceCodeControlConnection> makeSourceCodeControlConnection();
+    void makeSourceCodeControl();
 
     QMap<QString, qint64> solutionFileTimes() const;
 
-    std::unique_ptr<SourceCodeControlConnection> m_sourceControl;
+    std::unique_ptr<SourceCodeControlHost> m_sourceControlHost;
+    std::unique_ptr<SourceCodeControlOwner> m_sourceControl;
     QMap<QString, qint64> m_solutionFileTimes;
     std::function<void(const QString &)> m_reloadSolution;
-    QTreeWidgetItem *m_lastAddedCheckItem = nullptr;
     int m_fillProgress = 0;
 };
 

@@ -10,8 +10,7 @@
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/project/BuildPropertiesDialog.h"
 #include "ide/windows/project/ProjectItem.h"
-#include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
-#include "plugins/SourceCodeControlSystemProviderInterface.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlOwner.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Path.h"
 #include "foundation/PropertyClass.h"
@@ -382,7 +381,7 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
     const auto sourceControl = [&](QMenu *into) {
         if (!isSourceCodeControlOpen())
             return;
-        const bool checkOut = sourceCodeControlProvider && sourceCodeControlProvider->isCheckOutSupported();
+        const bool checkOut = m_sourceControl->usesCheckOut();
         QMenu *sub = new QMenu(QStringLiteral("Source Control"), into);
         const int kind = row->kind();
         if (kind == Solution || kind == File) {

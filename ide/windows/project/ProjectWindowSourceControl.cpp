@@ -1,6 +1,6 @@
 // The project window's source-control commands: connecting, the rows' states, the file operations
 // on one row or a whole branch, differences, merging, the explorer and opening a solution from the
-// repository.
+// repository. The owner does the work; the window hands it the tree's rows and shows its questions.
 
 #include "ide/windows/project/ProjectWindow.h"
 #include "ide/windows/project/ProjectWindowSourceControl.h"
@@ -13,8 +13,8 @@
 #include "ide/windows/project/SourceCodeControlDialogs.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlCompare.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlOwner.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
-#include "plugins/SourceCodeControlSystemProviderInterface.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "foundation/ChildProcess.h"
@@ -46,18 +46,6 @@ EnvironmentPropertyValue *sourceControlSetting(EnvironmentSetting which)
     return environmentSettings ? environmentSettings->value(which) : nullptr;
 }
 
-EnvironmentPropertyValue *inhibitSetting(int operation)
-{
-    switch (operation) {
-    case Add: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitAddDialog);
-    case CheckOut: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitCheckoutDialog);
-    case CheckIn: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitCheckinDialog);
-    case UndoCheckOut: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitUndoCheckoutDialog);
-    case GetLatest: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitGetLatestDialog);
-    default: return nullptr;
-    }
-}
-
 QStringList commandSetting(EnvironmentSetting which)
 {
     EnvironmentPropertyValue *value = sourceControlSetting(which);
@@ -71,17 +59,6 @@ QList<ProjectItem *> childItems(QTreeWidgetItem *row)
         rows << static_cast<ProjectItem *>(row->child(i));
     return rows;
 }
-
-// Operations that hold rows' source-control states while they run (their provider calls, their
-// questions): the states are not asked again under them.
-int operationsRunning = 0;
-struct RunningOperation
-{
-    RunningOperation() { ++operationsRunning; }
-    ~RunningOperation() { --operationsRunning; }
-    RunningOperation(const RunningOperation &) = delete;
-    RunningOperation &operator=(const RunningOperation &) = delete;
-};
 
 bool isBranch(const ProjectItem *row) { return row->kind() == Solution || row->kind() == Project || row->kind() == Folder; }
 
@@ -171,59 +148,105 @@ QList<std::pair<int, QString>> sourceCodeControlValues(const SourceCodeControlFi
 
 } // namespace
 
-std::unique_ptr<SourceCodeControlConnection> ProjectWindow::makeSourceCodeControlConnection()
+// The owner's questions as the window's dialogs, its progress in the main window's display and the
+// files' states in the tree's rows.
+class ProjectWindowSourceControlHost final : public SourceCodeControlHost
 {
-    SourceCodeControlConnection::Hooks hooks;
-    hooks.askLogin = [this](const SourceCodeControlLogin &shown, const QStringList &databases) -> std::optional<SourceCodeControlLogin> {
-        const SourceCodeControlProviderEntry *entry = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
-        SourceCodeControlLoginDialog dialog(this, shown.user, shown.password, shown.database, databases,
-                                            entry ? entry->repositoryName : QStringLiteral("Database"),
-                                            entry ? entry->browse : QString());
+public:
+    explicit ProjectWindowSourceControlHost(ProjectWindow &window) : m_window(window) {}
+
+    std::optional<SourceCodeControlLogin> askLogin(const SourceCodeControlLogin &shown, const QStringList &databases,
+                                                   const QString &repositoryName, const QString &browseFilter) override
+    {
+        SourceCodeControlLoginDialog dialog(&m_window, shown.user, shown.password, shown.database, databases, repositoryName,
+                                            browseFilter);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return SourceCodeControlLogin{dialog.userEdit()->text(), dialog.passwordEdit()->text(),
                                       dialog.databaseCombo()->currentText()};
-    };
-    hooks.askRoots = [this](const QString &local, const QString &repository) -> std::optional<std::pair<QString, QString>> {
-        SourceCodeControlRootMappingsDialog dialog(this, local, repository, sourceCodeControlProvider);
+    }
+    std::optional<std::pair<QString, QString>> askRoots(const QString &local, const QString &repository) override
+    {
+        SourceCodeControlRootMappingsDialog dialog(&m_window, local, repository, m_window.m_sourceControl->provider());
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return std::make_pair(dialog.localEdit()->text(), dialog.remoteEdit()->text());
-    };
-    hooks.showError = [this](const QString &title, const QString &text) {
-        VeskMessageBox::warning(this, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
-    };
-    hooks.confirmSessionLogin = [this](const QString &database, const QString &local, const QString &repository) {
+    }
+    bool confirmSessionLogin(const QString &database, const QString &local, const QString &repository) override
+    {
         return VeskMessageBox::warning(
-                   this, QStringLiteral("Connect to Source Control"),
+                   &m_window, QStringLiteral("Connect to Source Control"),
                    QStringLiteral("The solution's session connects to ") + database + QStringLiteral(" and maps the local folder ") +
                        QDir::toNativeSeparators(local) + QStringLiteral(" to the repository folder ") + repository +
                        QStringLiteral(".\nThat folder is no working copy of it: connecting fetches files into it.\n\nConnect?"),
                    VeskMessageBox::Yes, VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape) ==
                VeskMessageBox::Yes;
-    };
-    hooks.providerName = [] {
-        const SourceCodeControlProviderEntry *entry = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
-        return entry ? entry->name : QString();
-    };
-    hooks.refresh = [this] {
-        if (ProjectItem *top = getTopProjectItem())
-            resetSourceCodeControlStatusTree(top);
-        updateStatusColumn();
-        if (ProjectItem *top = getTopProjectItem())
-            queryShownStatuses(top);
-        refresh();
-    };
+    }
+    void showError(const QString &title, const QString &text) override
+    {
+        VeskMessageBox::warning(&m_window, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+    }
+    void statusesReset() override
+    {
+        if (ProjectItem *top = m_window.getTopProjectItem())
+            m_window.resetSourceCodeControlStatusTree(top);
+        m_window.updateStatusColumn();
+        if (ProjectItem *top = m_window.getTopProjectItem())
+            m_window.queryShownStatuses(top);
+        m_window.refresh();
+    }
+    int ask(const QString &caption, const QString &text, const QStringList &buttons, int defaultButton, int escape) override
+    {
+        return askWithButtons(&m_window, caption, text, buttons, defaultButton, escape);
+    }
+    std::optional<FileListAnswer> chooseFiles(int operation, QList<SourceCodeControlFile> &files, bool offerInhibit) override
+    {
+        SourceCodeControlMultiDialog dialog(&m_window, operation, offerInhibit);
+        QTreeWidgetItem *last = nullptr;
+        for (const SourceCodeControlFile &file : std::as_const(files))
+            last = new SourceCodeControlMultiDialogCheckBoxItem(dialog.listView(), last, static_cast<ProjectItem *>(file.tag));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QList<SourceCodeControlMultiDialogCheckBoxItem *> items = dialog.items();
+        for (qsizetype i = 0; i < files.size() && i < items.size(); ++i)
+            files[i].ticked = items.at(i)->isOn();
+        return FileListAnswer{dialog.comment(), dialog.dontShowCheck() && dialog.dontShowCheck()->isChecked()};
+    }
+    std::optional<DifferentAnswer> askDifferent(const QString &caption, const QString &text, bool offerMerge) override
+    {
+        SourceCodeControlDifferentDialog question(&m_window, caption, text, offerMerge);
+        if (question.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return DifferentAnswer{question.choice(), question.applyToAll()};
+    }
+    void progress(int done, int total) override { m_window.sourceCodeControlProgress(done, total); }
+    void fileStatusChanged(const SourceCodeControlFile &file) override
+    {
+        if (auto *row = static_cast<ProjectItem *>(file.tag))
+            row->setSourceCodeControlStatus(file.status);
+    }
+
+private:
+    ProjectWindow &m_window;
+};
+
+void ProjectWindow::makeSourceCodeControl()
+{
+    m_sourceControlHost = std::make_unique<ProjectWindowSourceControlHost>(*this);
+    m_sourceControl = std::make_unique<SourceCodeControlOwner>(*m_sourceControlHost);
+    if (sourceCodeControlProviders)
+        sourceCodeControlProviders->bind(m_sourceControl.get());
     // Back in the IDE after working elsewhere (a commit from another working copy, a file changed
     // by a tool): the states are asked again.
     // Not while a dialog is up or an operation runs: they hold the states they were shown.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isSourceCodeControlOpen() && !operationsRunning &&
+        if (state == Qt::ApplicationActive && isSourceCodeControlOpen() && !m_sourceControl->isBusy() &&
             !QApplication::activeModalWidget())
             refreshSourceCodeControlStatus();
     });
-    return std::make_unique<SourceCodeControlConnection>(sourceCodeControlProvider, std::move(hooks));
 }
+
+SourceCodeControlConnection &ProjectWindow::sourceCodeControl() const { return m_sourceControl->connection(); }
 
 bool ProjectWindowProjectFileNotFoundErrorHandler::fileNotFound(const QString &path)
 {
@@ -238,14 +261,7 @@ bool ProjectWindow::showsSourceCodeControlStatus() const
     return value ? value->boolValue() : shows("ProjectExplorerShowSourceCodeControlStatus");
 }
 
-void ProjectWindow::showSourceCodeControlError()
-{
-    if (!sourceCodeControlProvider)
-        return;
-    QString title;
-    const QString text = sourceCodeControlProvider->getLastError(title);
-    VeskMessageBox::warning(this, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
-}
+void ProjectWindow::showSourceCodeControlError() { m_sourceControl->showProviderError(); }
 
 // Connecting
 
@@ -254,16 +270,16 @@ void ProjectWindow::openSourceCodeControlSystem()
     const QString folder = theProjectSystem && theProjectSystem->hasSolution()
                                ? QFileInfo(theProjectSystem->solutionFilePath()).absolutePath()
                                : QString();
-    m_sourceControl->open(folder);
+    m_sourceControl->connection().open(folder);
 }
 
 void ProjectWindow::closeSourceCodeControlSystem()
 {
-    m_sourceControl->close();
+    m_sourceControl->connection().close();
     updateSourceCodeControlActions();
 }
 
-void ProjectWindow::refreshSourceCodeControlStatus() { m_sourceControl->refresh(); }
+void ProjectWindow::refreshSourceCodeControlStatus() { m_sourceControl->connection().refresh(); }
 
 // The Status column follows the connection and the display setting; it is the last column.
 void ProjectWindow::updateStatusColumn()
@@ -301,7 +317,7 @@ void ProjectWindow::updateSourceCodeControlStatus(ProjectItem *row)
     const QString path = QDir::fromNativeSeparators(row->filePath());
     if (path.isEmpty())
         return;
-    row->setSourceCodeControlStatus(m_sourceControl->fileStatus(QFileInfo(path).absoluteFilePath()));
+    row->setSourceCodeControlStatus(m_sourceControl->fileStatus(path));
 }
 
 void ProjectWindow::queryChildStatuses(ProjectItem *row)
@@ -369,8 +385,7 @@ void ProjectWindow::fileSaved(const Path &path)
         if (row->sourceCodeControlState() == SourceCodeControlUnknown)
             updateSourceCodeControlStatus(row);
         if (row->sourceCodeControlState() == Controlled) {
-            if (!sourceCodeControlProvider->refreshStatus(row->sourceCodeControlStatus().relativePathComponents))
-                showSourceCodeControlError();
+            m_sourceControl->refreshStatus(row->sourceCodeControlStatus().relativePathComponents);
             updateSourceCodeControlStatus(row);
         }
     }
@@ -385,7 +400,7 @@ void ProjectWindow::updateSourceCodeControlActions()
 {
     if (!actionTable)
         return;
-    const bool provider = sourceCodeControlProvider != nullptr;
+    const bool provider = m_sourceControl->hasProvider();
     const bool connected = provider && isSourceCodeControlOpen();
     ProjectItem *row = currentItem();
     enable(actionTable->SourceControlConnect, provider);
@@ -396,7 +411,7 @@ void ProjectWindow::updateSourceCodeControlActions()
     enable(actionTable->SourceControlShowStatus, connected && row);
     bool add = false, checkIn = false, checkOut = false, undo = false, get = false, diffs = false, merge = false,
          controlled = false, branch = false;
-    const bool usesCheckOut = provider && sourceCodeControlProvider->isCheckOutSupported();
+    const bool usesCheckOut = m_sourceControl->usesCheckOut();
     if (connected && row && countFileRows(row) > 0) {
         if (row->sourceCodeControlState() == SourceCodeControlUnknown)
             updateSourceCodeControlStatus(row);
@@ -442,7 +457,7 @@ void ProjectWindow::runSourceCodeControlCommand(int operation, bool recursive)
     if (!row || !isSourceCodeControlOpen())
         return;
     m_solutionFileTimes = solutionFileTimes();
-    executeSourceCodeControlOperation(operation, row, recursive, inhibitSetting(operation));
+    executeSourceCodeControlOperation(operation, row, recursive, SourceCodeControlOwner::inhibitSetting(operation));
     checkProjectChanged();
     refresh();
     if (EditorsInterface *editors = editorsInterface())
@@ -509,155 +524,39 @@ void ProjectWindow::checkInToRecursive() { runSourceCodeControlCommand(CheckIn, 
 void ProjectWindow::undoCheckOutRecursive() { runSourceCodeControlCommand(UndoCheckOut, true); }
 void ProjectWindow::getLatestRecursive() { runSourceCodeControlCommand(GetLatest, true); }
 
-bool ProjectWindow::listedForOperation(int operation, ProjectItem *row)
-{
-    if (row->kind() != File && row->kind() != Solution)
-        return false;
-    if (row->sourceCodeControlState() == SourceCodeControlUnknown)
-        updateSourceCodeControlStatus(row);
-    const int state = row->sourceCodeControlState();
-    if (state == SourceCodeControlNone || state == SourceCodeControlUnknown)
-        return false;
-    const SourceCodeControlFileStatus &status = row->sourceCodeControlStatus();
-    const bool controlled = state == Controlled;
-    switch (operation) {
-    case Add: return !controlled;
-    case CheckOut: return controlled && !status.checkedOut;
-    case CheckIn:
-        return controlled && (sourceCodeControlProvider->isCheckOutSupported() ? status.checkedOut && status.different
-                                                                                 : status.different);
-    case UndoCheckOut: return controlled && status.checkedOut;
-    case GetLatest: return controlled && (status.different || status.oldVersion);
-    case GetFromSourceControl: return true;
-    default: return false;
-    }
-}
-
-void ProjectWindow::fillSourceCodeControlDialog(SourceCodeControlMultiDialog *dialog, int operation, ProjectItem *row,
+// The File and Solution rows of the branch in the tree's order, their states asked; the owner
+// picks the ones its operation lists.
+void ProjectWindow::fillSourceCodeControlDialog(QList<SourceCodeControlFile> &files, int operation, ProjectItem *row,
                                                 bool recursive)
 {
-    if (recursive && (row->kind() == File || row->kind() == Solution))
-        sourceCodeControlProgress(++m_fillProgress, 0);
-    if (listedForOperation(operation, row) && !dialog->holdsRepositoryPath(row->sourceCodeControlStatus().repositoryPath))
-        m_lastAddedCheckItem = new SourceCodeControlMultiDialogCheckBoxItem(dialog->listView(), m_lastAddedCheckItem, row);
+    if (row->kind() == File || row->kind() == Solution) {
+        if (recursive)
+            sourceCodeControlProgress(++m_fillProgress, 0);
+        if (row->sourceCodeControlState() == SourceCodeControlUnknown)
+            updateSourceCodeControlStatus(row);
+        files.append({QDir::toNativeSeparators(row->filePath()), row->sourceCodeControlStatus(), row});
+    }
     if (recursive && isBranch(row))
         for (ProjectItem *child : childItems(row))
-            fillSourceCodeControlDialog(dialog, operation, child, recursive);
+            fillSourceCodeControlDialog(files, operation, child, recursive);
 }
 
 bool ProjectWindow::executeSourceCodeControlOperation(int operation, ProjectItem *row, bool recursive,
                                                       EnvironmentPropertyValue *inhibit)
 {
-    if (!row || !sourceCodeControlProvider || !isSourceCodeControlOpen())
+    if (!row || !m_sourceControl->hasProvider() || !isSourceCodeControlOpen())
         return false;
-    const RunningOperation running;
-    const QString name = sourceCodeControlOperationName(operation);
-    SourceCodeControlMultiDialog dialog(this, operation, inhibit != nullptr);
-    m_lastAddedCheckItem = nullptr;
+    const SourceCodeControlOwner::Busy busy(*m_sourceControl);
     // Asking the states of a whole branch takes a while: the main window's display counts its files.
-    const int files = recursive ? countFileRows(row) : 0;
+    const int count = recursive ? countFileRows(row) : 0;
     m_fillProgress = 0;
     if (recursive)
-        sourceCodeControlProgress(0, files);
-    fillSourceCodeControlDialog(&dialog, operation, row, recursive);
+        sourceCodeControlProgress(0, count);
+    QList<SourceCodeControlFile> files;
+    fillSourceCodeControlDialog(files, operation, row, recursive);
     if (recursive)
-        sourceCodeControlProgress(files, 0);
-    const QList<SourceCodeControlMultiDialogCheckBoxItem *> items = dialog.items();
-    if (items.isEmpty()) {
-        askWithButtons(this, name, QStringLiteral("No files for operation"), {QStringLiteral("&Okay")}, 0, 0);
-        return false;
-    }
-    if (!inhibit || !inhibit->boolValue()) {
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        if (inhibit && dialog.dontShowCheck())
-            inhibit->setValueText(dialog.dontShowCheck()->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
-    }
-    const QString comment = dialog.comment();
-    bool overwrite = true, merge = true, applyToAll = false, cancelled = false, leave = false;
-    const auto different = [&](const QString &caption, const QString &path, bool offerMerge) {
-        SourceCodeControlDifferentDialog question(this, caption, path + QStringLiteral(" is different.\n"), offerMerge);
-        if (question.exec() != QDialog::Accepted) {
-            cancelled = true;
-            return -1;
-        }
-        applyToAll = question.applyToAll();
-        return question.choice();
-    };
-    // The main window's progress display counts the listed rows.
-    const int total = int(items.size());
-    int step = 0;
-    sourceCodeControlProgress(0, total);
-    for (SourceCodeControlMultiDialogCheckBoxItem *item : items) {
-        if (cancelled)
-            break;
-        sourceCodeControlProgress(++step, 0);
-        if (!item->isOn())
-            continue;
-        ProjectItem *file = item->row();
-        const SourceCodeControlFileStatus status = file->sourceCodeControlStatus();
-        const QStringList &relative = status.relativePathComponents;
-        const QString path = QDir::toNativeSeparators(file->filePath());
-        bool done = true;
-        switch (operation) {
-        case Add: done = sourceCodeControlProvider->add(relative, comment); break;
-        case CheckOut:
-        case UndoCheckOut:
-            if (!applyToAll && status.different) {
-                const int choice = different(name, path, false);
-                if (choice < 0)
-                    continue;
-                overwrite = choice == SourceCodeControlDifferentDialog::Overwrite;
-            }
-            done = operation == CheckOut ? sourceCodeControlProvider->checkOut(relative, comment, overwrite)
-                                         : sourceCodeControlProvider->undoCheckOut(relative, overwrite);
-            break;
-        case CheckIn:
-            if (!applyToAll && status.oldVersion) {
-                const int answer = askWithButtons(
-                    this, name,
-                    path + QStringLiteral(" was checked out from an old version.\nHave you merged with the latest "
-                                          "version?\nProceed with check in?\n"),
-                    {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Yes&All")}, 1, 1);
-                if (answer == 1)
-                    continue;
-                applyToAll = answer == 2;
-            }
-            done = sourceCodeControlProvider->checkIn(relative, comment);
-            break;
-        case GetLatest:
-            if (applyToAll) {
-                if (leave)
-                    continue;
-            } else if (!status.different) {
-                merge = false;
-            } else {
-                const int choice = different(name, path, true);
-                if (choice < 0)
-                    continue;
-                leave = choice == SourceCodeControlDifferentDialog::Leave;
-                if (leave)
-                    continue;
-                merge = choice == SourceCodeControlDifferentDialog::UseProviderMerge;
-            }
-            done = sourceCodeControlProvider->getLatest(relative, merge);
-            break;
-        case GetFromSourceControl: done = sourceCodeControlProvider->getLatest(relative, false); break;
-        default: break;
-        }
-        if (done) {
-            updateSourceCodeControlStatus(file);
-            continue;
-        }
-        QString title;
-        const QString text = sourceCodeControlProvider->getLastError(title);
-        if (askWithButtons(this, name, title + QStringLiteral(" on ") + path + QStringLiteral(" failed ") + text,
-                           {QStringLiteral("&Okay"), QStringLiteral("&Cancel")}, 0, 1) == 1)
-            cancelled = true;
-        updateSourceCodeControlStatus(file);
-    }
-    sourceCodeControlProgress(total, 0);
-    return !cancelled;
+        sourceCodeControlProgress(count, 0);
+    return m_sourceControl->run(operation, files, inhibit);
 }
 
 // Differences and merging
@@ -699,11 +598,11 @@ SourceCodeControlCompare::Hooks compareHooks(QWidget *window)
 
 void ProjectWindow::showDifferences()
 {
-    const RunningOperation running;
+    const SourceCodeControlOwner::Busy busy(*m_sourceControl);
     ProjectItem *row = currentItem();
-    if (!row || !sourceCodeControlProvider || row->sourceCodeControlState() != Controlled || !saveRowIfModified(row))
+    if (!row || !m_sourceControl->hasProvider() || row->sourceCodeControlState() != Controlled || !saveRowIfModified(row))
         return;
-    SourceCodeControlCompare compare(sourceCodeControlProvider, compareHooks(this));
+    SourceCodeControlCompare compare(m_sourceControl->provider(), compareHooks(this));
     const SourceCodeControlCompare::File file = compareFile(row);
     const SourceCodeControlCompare::Difference difference =
         compare.showDifferences(file, commandSetting(EnvironmentSetting::SourceCodeControlDiffCommand));
@@ -721,10 +620,10 @@ void ProjectWindow::showDifferences()
 
 void ProjectWindow::merge()
 {
-    const RunningOperation running;
+    const SourceCodeControlOwner::Busy busy(*m_sourceControl);
     ProjectItem *row = currentItem();
     const QStringList command = commandSetting(EnvironmentSetting::SourceCodeControlMergeCommand);
-    if (!row || !sourceCodeControlProvider || row->sourceCodeControlState() != Controlled || command.isEmpty() ||
+    if (!row || !m_sourceControl->hasProvider() || row->sourceCodeControlState() != Controlled || command.isEmpty() ||
         !saveRowIfModified(row))
         return;
     SourceCodeControlCompare::Hooks hooks = compareHooks(this);
@@ -735,7 +634,7 @@ void ProjectWindow::merge()
                                        VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape) ==
                VeskMessageBox::Yes;
     };
-    SourceCodeControlCompare compare(sourceCodeControlProvider, hooks);
+    SourceCodeControlCompare compare(m_sourceControl->provider(), hooks);
     if (compare.merge(compareFile(row), command) != SourceCodeControlCompare::MergeResult::Replaced)
         return;
     updateSourceCodeControlStatus(row);
@@ -747,7 +646,7 @@ void ProjectWindow::merge()
 
 void ProjectWindow::appendSourceCodeControlValues(ProjectItem *row, PropertyValueList *list)
 {
-    if (!row || !list || !sourceCodeControlProvider || !isSourceCodeControlOpen() ||
+    if (!row || !list || !m_sourceControl->hasProvider() || !isSourceCodeControlOpen() ||
         (row->kind() != File && row->kind() != Solution))
         return;
     if (row->sourceCodeControlState() == SourceCodeControlUnknown)
@@ -755,7 +654,7 @@ void ProjectWindow::appendSourceCodeControlValues(ProjectItem *row, PropertyValu
     if (row->sourceCodeControlState() != Controlled)
         return;
     for (const auto &[which, text] :
-         sourceCodeControlValues(row->sourceCodeControlStatus(), sourceCodeControlProvider->isCheckOutSupported())) {
+         sourceCodeControlValues(row->sourceCodeControlStatus(), m_sourceControl->usesCheckOut())) {
         if (list->find(sourceCodeControlClass(which)))
             continue;
         auto *value = new SimplePropertyValue(sourceCodeControlClass(which), text);
@@ -767,17 +666,16 @@ void ProjectWindow::appendSourceCodeControlValues(ProjectItem *row, PropertyValu
 void ProjectWindow::showSourceCodeControlFileStatus()
 {
     ProjectItem *row = currentItem();
-    if (!row || !sourceCodeControlProvider || !isSourceCodeControlOpen() || (row->kind() != File && row->kind() != Solution))
+    if (!row || !m_sourceControl->hasProvider() || !isSourceCodeControlOpen() || (row->kind() != File && row->kind() != Solution))
         return;
     if (row->sourceCodeControlState() == SourceCodeControlUnknown)
         updateSourceCodeControlStatus(row);
     if (row->sourceCodeControlState() == SourceCodeControlNone)
         return;
     // Asked afresh: the file may have changed since the tree last asked.
-    if (row->sourceCodeControlState() == Controlled &&
-        !sourceCodeControlProvider->refreshStatus(row->sourceCodeControlStatus().relativePathComponents))
-        showSourceCodeControlError();
-    sourceCodeControlProvider->clearStatusCache();
+    if (row->sourceCodeControlState() == Controlled)
+        m_sourceControl->refreshStatus(row->sourceCodeControlStatus().relativePathComponents);
+    m_sourceControl->clearStatusCache();
     row->resetSourceCodeControlStatus();
     updateSourceCodeControlStatus(row);
     const SourceCodeControlFileStatus &status = row->sourceCodeControlStatus();
@@ -785,7 +683,7 @@ void ProjectWindow::showSourceCodeControlFileStatus()
     if (row->sourceCodeControlState() != Controlled) {
         text += status.statusText.isEmpty() ? QStringLiteral("Not Controlled") : status.statusText;
     } else {
-        for (const auto &[which, value] : sourceCodeControlValues(status, sourceCodeControlProvider->isCheckOutSupported()))
+        for (const auto &[which, value] : sourceCodeControlValues(status, m_sourceControl->usesCheckOut()))
             text += QLatin1Char('\n') + sourceCodeControlClass(which)->shortDescription() + QStringLiteral(": ") + value;
     }
     refresh();
@@ -805,21 +703,21 @@ void ProjectWindow::sourceCodeControlProgress(int done, int total)
 
 void ProjectWindow::showSourceCodeControlExplorer()
 {
-    if (!sourceCodeControlProvider)
+    if (!m_sourceControl->hasProvider())
         return;
-    SourceCodeControlExplorer explorer(this, QStringLiteral("Source Control Explorer"), sourceCodeControlProvider);
+    SourceCodeControlExplorer explorer(this, QStringLiteral("Source Control Explorer"), m_sourceControl->provider());
     explorer.exec();
 }
 
 bool ProjectWindow::openSolutionFromSourceControl(QString &solutionPath)
 {
-    const RunningOperation running;
-    if (!sourceCodeControlProvider || !m_sourceControl->login())
+    const SourceCodeControlOwner::Busy busy(*m_sourceControl);
+    if (!m_sourceControl->hasProvider() || !m_sourceControl->connection().login())
         return false;
     QStringList folder;
     QString fileName;
     {
-        SourceCodeControlExplorer explorer(this, QStringLiteral("Select solution (.vzp) file"), sourceCodeControlProvider);
+        SourceCodeControlExplorer explorer(this, QStringLiteral("Select solution (.vzp) file"), m_sourceControl->provider());
         if (explorer.exec() != QDialog::Accepted)
             return false;
         folder = explorer.selectedDirectory();
@@ -829,13 +727,13 @@ bool ProjectWindow::openSolutionFromSourceControl(QString &solutionPath)
         return false;
     QString localRoot, repositoryRoot = folder.join(QLatin1Char('/'));
     {
-        SourceCodeControlRootMappingsDialog roots(this, localRoot, repositoryRoot, sourceCodeControlProvider);
+        SourceCodeControlRootMappingsDialog roots(this, localRoot, repositoryRoot, m_sourceControl->provider());
         if (roots.exec() != QDialog::Accepted)
             return false;
         localRoot = roots.localEdit()->text();
         repositoryRoot = roots.remoteEdit()->text();
     }
-    if (!m_sourceControl->setRoots(localRoot, repositoryRoot))
+    if (!m_sourceControl->connection().setRoots(localRoot, repositoryRoot))
         return false;
     QStringList relative;
     const QStringList selected = QStringList(folder) << fileName;
@@ -846,7 +744,7 @@ bool ProjectWindow::openSolutionFromSourceControl(QString &solutionPath)
     // links, come while it loads.
     if (!loadSolution(solutionPath))
         return false;
-    m_sourceControl->setRootsSolution(QFileInfo(solutionPath).absolutePath());
+    m_sourceControl->connection().setRootsSolution(QFileInfo(solutionPath).absolutePath());
     updateStatusColumn();
     executeSourceCodeControlOperation(GetFromSourceControl, getTopProjectItem(), true, nullptr);
     refresh();

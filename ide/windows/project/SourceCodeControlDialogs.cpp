@@ -159,15 +159,8 @@ void SourceCodeControlRootMappingsDialog::browseRemote()
 
 QString sourceCodeControlOperationName(int operation)
 {
-    switch (operation) {
-    case Add: return QStringLiteral("Add");
-    case CheckOut: return QStringLiteral("Check Out");
-    case CheckIn: return QStringLiteral("Check In");
-    case UndoCheckOut: return QStringLiteral("Undo Check Out");
-    case GetLatest: return QStringLiteral("Get Latest");
-    case GetFromSourceControl: return QStringLiteral("Get From Source Control");
-    default: return QString();
-    }
+    const SourceCodeControlOwner::Operation *row = SourceCodeControlOwner::operation(operation);
+    return row ? QString::fromLatin1(row->name) : QString();
 }
 
 SourceCodeControlMultiDialogCheckBoxItem::SourceCodeControlMultiDialogCheckBoxItem(QTreeWidget *view, QTreeWidgetItem *after,
@@ -194,7 +187,7 @@ SourceCodeControlMultiDialog::SourceCodeControlMultiDialog(QWidget *parent, int 
     m_listView->setRootIsDecorated(false);
     m_listView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(m_listView);
-    if (operation == Add || operation == CheckOut || operation == CheckIn) {
+    if (const SourceCodeControlOwner::Operation *row = SourceCodeControlOwner::operation(operation); row && row->comment) {
         m_commentEdit = new QLineEdit(commentPrompt, this);
         layout->addWidget(m_commentEdit);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/windows/sourcecontrol/SourceCodeControlOwner.h"
 #include "ui/controls/VeskListViewItem.h"
 
 #include <QDialog>
@@ -61,9 +62,6 @@ private:
     QLineEdit *m_remoteEdit;
     SourceCodeControlSystemProviderInterface *m_provider;
 };
-
-// The kind of a source-control operation on many files.
-enum SourceCodeControlMultiOperation { Add = 0, CheckOut = 1, CheckIn = 2, UndoCheckOut = 3, GetLatest = 4, GetFromSourceControl = 5 };
 
 // "Add", "Check Out", ...; null for any other value.
 QString sourceCodeControlOperationName(int operation);

@@ -1,5 +1,7 @@
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 
+#include "ide/windows/sourcecontrol/SourceCodeControlOwner.h"
+
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
 
 #include "foundation/FileUtil.h"
@@ -14,7 +16,6 @@
 #include <cctype>
 
 SourceCodeControlProviderList *sourceCodeControlProviders = nullptr;
-SourceCodeControlSystemProviderInterface *sourceCodeControlProvider = nullptr;
 
 namespace {
 
@@ -68,8 +69,32 @@ SourceCodeControlProviderList::~SourceCodeControlProviderList()
 {
     if (sourceCodeControlProviders == this)
         sourceCodeControlProviders = nullptr;
-    if (m_current)
-        sourceCodeControlProvider = nullptr;
+    unbind(m_owner);
+}
+
+void SourceCodeControlProviderList::bind(SourceCodeControlOwner *owner)
+{
+    if (m_owner != owner)
+        unbind(m_owner);
+    m_owner = owner;
+    if (m_owner)
+        m_owner->m_list = this;
+    tellOwner();
+}
+
+void SourceCodeControlProviderList::unbind(SourceCodeControlOwner *owner)
+{
+    if (!owner || m_owner != owner)
+        return;
+    m_owner->setProvider(nullptr);
+    m_owner->m_list = nullptr;
+    m_owner = nullptr;
+}
+
+void SourceCodeControlProviderList::tellOwner()
+{
+    if (m_owner)
+        m_owner->setProvider(m_provider, m_provider ? m_current : nullptr);
 }
 
 QString sourceCodeControlProvidersFile() { return installDir() + QStringLiteral("/bin/scproviders.xml"); }
@@ -128,34 +153,40 @@ void SourceCodeControlProviderList::loadSourceCodeControlProvider()
     m_library = std::move(library);
     if (!allocate)
         return;
-    sourceCodeControlProvider = allocate();
-    if (!sourceCodeControlProvider)
+    m_provider = allocate();
+    if (!m_provider) {
+        tellOwner();
         return;
+    }
     for (EnvironmentPropertyValue *value : std::as_const(entry->properties))
-        sourceCodeControlProvider->setProperty(value->propertyClass()->name(), value->valueText());
+        m_provider->setProperty(value->propertyClass()->name(), value->valueText());
     m_current = entry;
+    tellOwner();
 }
 
 void SourceCodeControlProviderList::unloadSourceCodeControlProvider()
 {
-    if (sourceCodeControlProvider && m_library && m_library->isLoaded()) {
+    // The owner lets go of the object before its library takes it back.
+    SourceCodeControlSystemProviderInterface *loaded = m_provider;
+    m_provider = nullptr;
+    m_current = nullptr;
+    tellOwner();
+    if (loaded && m_library && m_library->isLoaded()) {
         if (auto release = reinterpret_cast<ReleaseSourceCodeControlSystemInterfaceFunction>(
                 m_library->resolve(ReleaseSourceCodeControlSystemInterfaceName)))
-            release(sourceCodeControlProvider);
+            release(loaded);
         m_library->unload();
         m_library.reset();
     }
-    sourceCodeControlProvider = nullptr;
-    m_current = nullptr;
 }
 
 void SourceCodeControlProviderList::setSourceCodeControlProviderProperty(const QString &key)
 {
-    if (!m_current || !sourceCodeControlProvider)
+    if (!m_current || !m_provider)
         return;
     for (EnvironmentPropertyValue *value : std::as_const(m_current->properties)) {
         if (value->propertyClass()->name() == key)
-            sourceCodeControlProvider->setProperty(key, value->valueText());
+            m_provider->setProperty(key, value->valueText());
     }
 }
 

@@ -7,6 +7,7 @@
 
 class EnvironmentPropertyValue;
 class QLibrary;
+class SourceCodeControlOwner;
 class SourceCodeControlSystemProviderInterface;
 
 // One provider of the providers file: its name as the Provider setting offers it, its library
@@ -22,7 +23,8 @@ struct SourceCodeControlProviderEntry
 
 // The providers read from bin/scproviders.xml and the one plug-in loaded from them. None of its
 // failures is reported: a missing file, an unknown name, a library name with a folder part or "..",
-// a library that does not load or lacks its export all leave the IDE without a provider.
+// a library that does not load or lacks its export all leave the IDE without a provider. The
+// source-control owner bound to the list holds the loaded object from its load to its unload.
 class SourceCodeControlProviderList
 {
 public:
@@ -45,17 +47,26 @@ public:
 
     const SourceCodeControlProviderEntry *currentProvider() const { return m_current; }
     const QList<SourceCodeControlProviderEntry *> &entries() const { return m_entryList; }
+    // The loaded provider object; null while none.
+    SourceCodeControlSystemProviderInterface *provider() const { return m_provider; }
+
+    // The owner gets the loaded provider at once and at every load and unload; one owner at a time.
+    void bind(SourceCodeControlOwner *owner);
+    void unbind(SourceCodeControlOwner *owner);
 
 private:
+    void tellOwner();
+
     std::unique_ptr<QLibrary> m_library;
+    SourceCodeControlSystemProviderInterface *m_provider = nullptr;
+    SourceCodeControlOwner *m_owner = nullptr;
     QList<SourceCodeControlProviderEntry *> m_entryList;
     std::vector<std::unique_ptr<SourceCodeControlProviderEntry>> m_entries;
     SourceCodeControlProviderEntry *m_current = nullptr;
 };
 
-// The program's provider list (start-up makes it) and the loaded provider object (null while none).
+// The program's provider list (start-up makes it).
 extern SourceCodeControlProviderList *sourceCodeControlProviders;
-extern SourceCodeControlSystemProviderInterface *sourceCodeControlProvider;
 
 // The providers file of the installation: bin/scproviders.xml.
 QString sourceCodeControlProvidersFile();

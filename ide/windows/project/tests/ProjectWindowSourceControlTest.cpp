@@ -15,6 +15,7 @@
 #include "ide/windows/project/ProjectWindow.h"
 #include "ide/windows/project/SourceCodeControlDialogs.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlOwner.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "project/tests/ProjectTestSupport.h"
 #include "ui/controls/VeskListView.h"
@@ -183,7 +184,7 @@ protected:
     void TearDown() override
     {
         window.closeSolution();
-        sourceCodeControlProvider = nullptr;
+        window.sourceCodeControlOwner().setProvider(nullptr);
         provider.reset();
         SettingsFixture::TearDown();
     }
@@ -191,7 +192,7 @@ protected:
     {
         provider = std::make_unique<LoadedProvider>(installedProvider(library));
         ASSERT_TRUE(provider->get()) << provider->error().toStdString();
-        sourceCodeControlProvider = provider->get();
+        window.sourceCodeControlOwner().setProvider(provider->get());
     }
     // The solution and its files in a folder of their own, to be imported.
     QString writeTree()
@@ -248,6 +249,7 @@ protected:
         for (const QString &file : QStringList{"scproviders.xml"} + libraries)
             ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUN_STAGE_DIR "/bin/") + file, m_dir.filePath("install/bin/") + file));
         sourceCodeControlProviders = &providers;
+        providers.bind(&window.sourceCodeControlOwner());
         providers.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
         for (const auto &[key, value] : settings)
             setting(key.toLatin1().constData())->setValueText(value);
@@ -563,12 +565,13 @@ TEST_F(SourceControlWindow, TheSessionConnectsAgainWithoutAQuestionAndAnotherPro
         ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUN_STAGE_DIR "/bin/") + file, m_dir.filePath("install/bin/") + file));
     SourceCodeControlProviderList providers;
     sourceCodeControlProviders = &providers;
+    providers.bind(&window.sourceCodeControlOwner());
     providers.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
     setting("Environment/Source Code Control/SVNExecutable")->setValueText(svn);
     setting("Environment/Source Code Control/SVNRepositoryURL")->setValueText(url);
     setting("Environment/Source Code Control/Provider")->setValueText("Subversion");
     providers.loadSourceCodeControlProvider();
-    ASSERT_TRUE(sourceCodeControlProvider);
+    ASSERT_TRUE(window.sourceCodeControlOwner().hasProvider());
     const auto unload = qScopeGuard([&] {
         window.closeSolution();
         providers.unloadSourceCodeControlProvider();
@@ -914,7 +917,7 @@ TEST_F(SourceControlWindow, TheLoginOffersTheWorkingCopysRepositoryAndAnOutsideC
         EXPECT_EQ(readBytes(other + "/main.c"), "int main(void) { return 3; }\n");
         EXPECT_EQ(readBytes(other + "/Sc.vzp"), solutionBefore);
         window.closeSolution();
-        sourceCodeControlProvider = nullptr;
+        window.sourceCodeControlOwner().setProvider(nullptr);
         provider.reset();
     }
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
@@ -1116,7 +1119,7 @@ TEST_F(SourceControlWindow, ALinkedSolutionMissingLocallyIsFetchedWhileConnected
         EXPECT_TRUE(answers.done());
         EXPECT_FALSE(QFileInfo::exists(wc + "/lib/Lib.vzp"));
         window.closeSolution();
-        sourceCodeControlProvider = nullptr;
+        window.sourceCodeControlOwner().setProvider(nullptr);
         provider.reset();
     }
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();

@@ -140,7 +140,7 @@ TEST_F(SourceCodeControlProviders, AMissingOrBrokenFileLeavesTheListEmpty)
     EXPECT_EQ(setting("Environment/Source Code Control/Provider")->propertyClass()->enumerates(), QStringList{"kept"});
     choose("kept");
     list.loadSourceCodeControlProvider();
-    EXPECT_EQ(sourceCodeControlProvider, nullptr);
+    EXPECT_EQ(list.provider(), nullptr);
 }
 
 TEST_F(SourceCodeControlProviders, LoadingHandsTheProviderItsSettingsAndUnloadingGivesItBack)
@@ -154,7 +154,7 @@ TEST_F(SourceCodeControlProviders, LoadingHandsTheProviderItsSettingsAndUnloadin
 
     choose("CVS");
     list.loadSourceCodeControlProvider();
-    ASSERT_NE(sourceCodeControlProvider, nullptr);
+    ASSERT_NE(list.provider(), nullptr);
     ASSERT_NE(list.currentProvider(), nullptr);
     EXPECT_EQ(list.currentProvider()->dll, "libfake-cvs.so"); // the first of two alike names
     EXPECT_EQ(calls("libfake-cvs.so"),
@@ -170,7 +170,7 @@ TEST_F(SourceCodeControlProviders, LoadingHandsTheProviderItsSettingsAndUnloadin
 
     // switching: the first goes back to its library, the second comes with all its settings
     list.unloadSourceCodeControlProvider();
-    EXPECT_EQ(sourceCodeControlProvider, nullptr);
+    EXPECT_EQ(list.provider(), nullptr);
     EXPECT_EQ(list.currentProvider(), nullptr);
     EXPECT_EQ(calls("libfake-cvs.so").last(), "release");
     choose("Subversion");
@@ -197,7 +197,7 @@ TEST_F(SourceCodeControlProviders, NoProviderWhenTheNameTheLibraryOrTheExportIsM
     for (const char *name : {"Unknown", "Missing", "Bare", "NoDll", "missing", "Up", "Sub"}) {
         choose(QString::fromLatin1(name));
         list.loadSourceCodeControlProvider();
-        EXPECT_EQ(sourceCodeControlProvider, nullptr) << name;
+        EXPECT_EQ(list.provider(), nullptr) << name;
         EXPECT_EQ(list.currentProvider(), nullptr) << name;
         list.unloadSourceCodeControlProvider();
     }
@@ -228,11 +228,11 @@ TEST_F(SourceCodeControlProviders, TheInstalledFileNamesEachDeliveredPlugin)
         EXPECT_NE(m_settings->findValue(QString::fromLatin1(c.setting)), nullptr);
         choose(QString::fromLatin1(c.name));
         list.loadSourceCodeControlProvider();
-        ASSERT_NE(sourceCodeControlProvider, nullptr);
+        ASSERT_NE(list.provider(), nullptr);
         EXPECT_EQ(list.currentProvider()->name, c.name);
-        EXPECT_EQ(sourceCodeControlProvider->isCheckOutSupported(), c.checkOut);
+        EXPECT_EQ(list.provider()->isCheckOutSupported(), c.checkOut);
         QString rootName = QStringLiteral("unchanged");
-        EXPECT_TRUE(sourceCodeControlProvider->getRootName(rootName));
+        EXPECT_TRUE(list.provider()->getRootName(rootName));
         EXPECT_EQ(rootName, c.rootName);
         list.unloadSourceCodeControlProvider();
     }

@@ -773,18 +773,15 @@ bool Plimsy::checkOut(const QStringList &relativePath, const QString &comment, b
 
 bool Plimsy::undoCheckOut(const QStringList &relativePath, bool replaceLocalCopy)
 {
-    std::optional<SetAsideFile> local;
-    if (replaceLocalCopy) {
-        local.emplace(localFile(relativePath));
-        if (!local->ok())
-            return false;
-    }
+    // The client unlocks a file that is there (it sets the file's permissions back); only then is
+    // the local text set aside for the repository's.
     if (!runSvnInLocalRoot(QStringLiteral("unlock"), {}, relativePath))
         return false;
     if (replaceLocalCopy) {
-        if (!runSvnInLocalRoot(QStringLiteral("update"), {}, relativePath))
+        SetAsideFile local(localFile(relativePath));
+        if (!local.ok() || !runSvnInLocalRoot(QStringLiteral("update"), {}, relativePath))
             return false;
-        local->discard();
+        local.discard();
     }
     return refreshStatus(relativePath);
 }

@@ -205,6 +205,15 @@ TEST_F(PlimsyProvider, CheckOutLocksCheckInReachesTheLogAndAddBringsFolders)
     ASSERT_TRUE(provider->undoCheckOut({"plain.c"}, false));
     EXPECT_EQ(readBytes(m_local + "/plain.c"), "int plain = 3;\n"); // kept
     EXPECT_FALSE(statusOf(provider.get(), {"plain.c"}).checkedOut);
+    // undone over the change: the repository's text comes back and the lock goes
+    ASSERT_TRUE(provider->checkOut({"plain.c"}, "editing", false)) << lastError(provider.get()).toStdString();
+    ASSERT_TRUE(provider->undoCheckOut({"plain.c"}, true)) << lastError(provider.get()).toStdString();
+    EXPECT_EQ(readBytes(m_local + "/plain.c"), "int plain;\n");
+    EXPECT_FALSE(statusOf(provider.get(), {"plain.c"}).checkedOut);
+    EXPECT_EQ(RUN_OK({m_svn, "status", m_local + "/plain.c"}).out, "");
+    // changed again, as an editor saves it
+    ASSERT_TRUE(writeBytes(m_local + "/plain.c", "int plain = 3;\n"));
+    ASSERT_TRUE(provider->refreshStatus({"plain.c"}));
     ASSERT_TRUE(provider->checkOut({"plain.c"}, "again", true)); // modified: the repository's version first
     EXPECT_EQ(readBytes(m_local + "/plain.c"), "int plain;\n");
     ASSERT_TRUE(writeBytes(m_local + "/plain.c", "int plain = 4;\n"));

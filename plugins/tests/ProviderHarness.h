@@ -7,9 +7,15 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <optional>
+#include <utility>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -184,3 +190,72 @@ inline void expectNamesAfterDashes(const RecordingClient &client, const QStringL
     }
     EXPECT_GT(named, 0);
 }
+
+// One client's repository holding a tree as "proj", with what the plug-in needs to reach it.
+struct ClientRepository
+{
+    QString library; // "plimsy" or "tarrow"
+    QString client;  // the client program
+    QString root;    // the repository URL or the CVS root
+
+    bool subversion() const { return library == "plimsy"; }
+    static std::optional<ClientRepository> make(const QString &library, const QString &folder, const QString &tree)
+    {
+        ClientRepository r{library, QStandardPaths::findExecutable(library == "plimsy" ? "svn" : "cvs"), folder};
+        if (r.client.isEmpty() || (r.subversion() && QStandardPaths::findExecutable("svnadmin").isEmpty()))
+            return std::nullopt;
+        QDir().mkpath(QFileInfo(folder).path());
+        if (r.subversion()) {
+            RUN_OK({"svnadmin", "create", folder});
+            r.root = "file://" + folder;
+            RUN_OK({r.client, "import", "-q", "-m", "start", tree, r.root + "/proj"});
+        } else {
+            RUN_OK({r.client, "-d", folder, "init"});
+            RUN_OK({r.client, "-Q", "-d", folder, "import", "-m", "start", "proj", "vendor", "start"}, tree);
+        }
+        return r;
+    }
+    void checkout(const QString &folder) const
+    {
+        if (subversion())
+            RUN_OK({client, "checkout", "-q", root + "/proj", folder});
+        else
+            RUN_OK({client, "-Q", "-d", root, "checkout", "-d", QFileInfo(folder).fileName(), "proj"},
+                   QFileInfo(folder).path());
+    }
+    void commit(const QString &folder) const
+    {
+        if (subversion())
+            RUN_OK({client, "commit", "-q", "-m", "from elsewhere", folder});
+        else
+            RUN_OK({client, "-Q", "-d", root, "commit", "-m", "from elsewhere"}, folder);
+    }
+    void update(const QString &folder) const
+    {
+        if (subversion())
+            RUN_OK({client, "update", "-q", folder});
+        else
+            RUN_OK({client, "-Q", "-d", root, "update"}, folder);
+    }
+    // The repository's latest text of a file of "proj", and its log.
+    QByteArray latest(const QString &name, const QString &workingCopy) const
+    {
+        if (subversion())
+            return RUN_OK({client, "cat", root + "/proj/" + name}).out;
+        return RUN_OK({client, "-d", root, "-Q", "update", "-p", name}, workingCopy).out;
+    }
+    QString log(const QString &name, const QString &workingCopy) const
+    {
+        if (subversion())
+            return RUN_OK({client, "log", root + "/proj/" + name}).text();
+        return RUN_OK({client, "-d", root, "log", name}, workingCopy).text();
+    }
+    // The plug-in's client and repository settings, as the options dialog hands them over.
+    QList<std::pair<QString, QString>> settings(const QString &root) const
+    {
+        const QString prefix = "Environment/Source Code Control/";
+        if (subversion())
+            return {{prefix + "SVNExecutable", client}, {prefix + "SVNRepositoryURL", root}};
+        return {{prefix + "CVSExecutable", client}, {prefix + "CVSRoot", root}};
+    }
+};

@@ -807,58 +807,6 @@ TEST_F(SourceControlWindow, SubversionStatusBoxPropertiesOptionsToggleProgressAn
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
 }
 
-namespace {
-
-// One client's repository holding a tree as "proj", with what the plug-in needs to reach it.
-struct Repository
-{
-    QString library; // "plimsy" or "tarrow"
-    QString client;  // the client program
-    QString root;    // the repository URL or the CVS root
-
-    bool subversion() const { return library == "plimsy"; }
-    static std::optional<Repository> make(const QString &library, const QString &folder, const QString &tree)
-    {
-        Repository r{library, QStandardPaths::findExecutable(library == "plimsy" ? "svn" : "cvs"), folder};
-        if (r.client.isEmpty() || (r.subversion() && QStandardPaths::findExecutable("svnadmin").isEmpty()))
-            return std::nullopt;
-        QDir().mkpath(QFileInfo(folder).path());
-        if (r.subversion()) {
-            RUN_OK({"svnadmin", "create", folder});
-            r.root = "file://" + folder;
-            RUN_OK({r.client, "import", "-q", "-m", "start", tree, r.root + "/proj"});
-        } else {
-            RUN_OK({r.client, "-d", folder, "init"});
-            RUN_OK({r.client, "-Q", "-d", folder, "import", "-m", "start", "proj", "vendor", "start"}, tree);
-        }
-        return r;
-    }
-    void checkout(const QString &folder) const
-    {
-        if (subversion())
-            RUN_OK({client, "checkout", "-q", root + "/proj", folder});
-        else
-            RUN_OK({client, "-Q", "-d", root, "checkout", "-d", QFileInfo(folder).fileName(), "proj"},
-                   QFileInfo(folder).path());
-    }
-    void commit(const QString &folder) const
-    {
-        if (subversion())
-            RUN_OK({client, "commit", "-q", "-m", "from elsewhere", folder});
-        else
-            RUN_OK({client, "-Q", "-d", root, "commit", "-m", "from elsewhere"}, folder);
-    }
-    // The plug-in's client and repository settings, as the options dialog hands them over.
-    QList<std::pair<QString, QString>> settings(const QString &root) const
-    {
-        const QString prefix = "Environment/Source Code Control/";
-        if (subversion())
-            return {{prefix + "SVNExecutable", client}, {prefix + "SVNRepositoryURL", root}};
-        return {{prefix + "CVSExecutable", client}, {prefix + "CVSRoot", root}};
-    }
-};
-
-} // namespace
 
 // The login offers the repository of the working copy that holds the solution, whatever the
 // setting names; a commit made elsewhere shows when the user comes back to the IDE.
@@ -867,7 +815,7 @@ TEST_F(SourceControlWindow, TheLoginOffersTheWorkingCopysRepositoryAndAnOutsideC
     for (const QString library : {"plimsy", "tarrow"}) {
         SCOPED_TRACE(library.toStdString());
         const QString folder = m_dir.filePath(library);
-        const auto repository = Repository::make(library, folder + "/repo", writeTree());
+        const auto repository = ClientRepository::make(library, folder + "/repo", writeTree());
         if (!repository)
             KESTRUN_MISSING_TOOL() << library.toStdString() << "'s client is not installed";
         const QString wc = folder + "/wc", other = folder + "/other";
@@ -927,8 +875,8 @@ TEST_F(SourceControlWindow, TheLoginOffersTheWorkingCopysRepositoryAndAnOutsideC
 // second solution's working copy, the second provider's repository.
 TEST_F(SourceControlWindow, AnotherSolutionAndAnotherProviderOfferTheirOwnRootsAndRepository)
 {
-    const auto svn = Repository::make("plimsy", m_dir.filePath("svnrepo"), writeTree());
-    const auto cvs = Repository::make("tarrow", m_dir.filePath("cvsrepo"), writeTree());
+    const auto svn = ClientRepository::make("plimsy", m_dir.filePath("svnrepo"), writeTree());
+    const auto cvs = ClientRepository::make("tarrow", m_dir.filePath("cvsrepo"), writeTree());
     if (!svn || !cvs)
         KESTRUN_MISSING_TOOL() << "svn or cvs is not installed";
     const QString a = m_dir.filePath("a"), b = m_dir.filePath("b"), c = m_dir.filePath("c");
@@ -971,7 +919,7 @@ TEST_F(SourceControlWindow, AnotherSolutionAndAnotherProviderOfferTheirOwnRootsA
 // runs nothing, Yes connects and fetches.
 TEST_F(SourceControlWindow, ASessionsLoginIntoAFolderNotChosenHereAsksFirst)
 {
-    const auto svn = Repository::make("plimsy", m_dir.filePath("repo"), writeTree());
+    const auto svn = ClientRepository::make("plimsy", m_dir.filePath("repo"), writeTree());
     if (!svn)
         KESTRUN_MISSING_TOOL() << "svn is not installed";
     const QString wc = m_dir.filePath("wc"), fetched = m_dir.filePath("fetched");
@@ -1062,7 +1010,7 @@ TEST_F(SourceControlWindow, ALinkedSolutionMissingLocallyIsFetchedWhileConnected
     for (const QString library : {"plimsy", "tarrow"}) {
         SCOPED_TRACE(library.toStdString());
         const QString folder = m_dir.filePath(library);
-        const auto repository = Repository::make(library, folder + "/repo", writeLinkingTree(folder + "/tree"));
+        const auto repository = ClientRepository::make(library, folder + "/repo", writeLinkingTree(folder + "/tree"));
         if (!repository)
             KESTRUN_MISSING_TOOL() << library.toStdString() << "'s client is not installed";
         load(library.toLatin1().constData());

@@ -8,6 +8,7 @@
 #include "ide/kestrun/DockWindowTable.h"
 #include "ide/kestrun/StartupMainWindow.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/ui/UiHost.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
@@ -126,8 +127,8 @@ void KestrunStartup::createDockWindows()
         if (pane)
             place(row, pane, false);
     }
-    currentWatchWindow = qobject_cast<WatchWindow *>(window(QStringLiteral("Watch1Window")));
-    currentMemoryWindow = qobject_cast<MemoryWindow *>(window(QStringLiteral("Memory1Window")));
+    uiHost()->setCurrentWatchWindow(qobject_cast<WatchWindow *>(window(QStringLiteral("Watch1Window"))));
+    uiHost()->setCurrentMemoryWindow(qobject_cast<MemoryWindow *>(window(QStringLiteral("Memory1Window"))));
 }
 
 void KestrunStartup::createHelpAndScriptSystems()

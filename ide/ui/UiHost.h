@@ -6,6 +6,9 @@
 #include <QWidget>
 #include <QTimer>
 
+class MemoryWindow;
+class WatchWindow;
+
 // What the configuration and the window actions ask of the main window beyond the framework's
 // host: entering named objects in the registry, placing dock windows and sliding collapsed ones
 // out. The defaults suit a stand-in main window; the IDE's main window overrides them.
@@ -38,11 +41,21 @@ public:
 
     QWidget *pendingSlide() const { return m_slide; }
 
+    // The memory window the locate-memory commands show (the one that last refilled on the
+    // session's announcement with a target connected) and the watch window the add-to-watch
+    // commands add to; null when there is none. The windows enter and remove themselves.
+    MemoryWindow *currentMemoryWindow() const { return m_currentMemoryWindow; }
+    void setCurrentMemoryWindow(MemoryWindow *window) { m_currentMemoryWindow = window; }
+    WatchWindow *currentWatchWindow() const { return m_currentWatchWindow; }
+    void setCurrentWatchWindow(WatchWindow *window) { m_currentWatchWindow = window; }
+
     static constexpr int slideDelayMs = 500;
 
 private:
     QPointer<QWidget> m_slide;
     QTimer m_slideTimer;
+    MemoryWindow *m_currentMemoryWindow = nullptr;
+    WatchWindow *m_currentWatchWindow = nullptr;
 };
 
 // The installed host when it is a UiHost, otherwise a default one.

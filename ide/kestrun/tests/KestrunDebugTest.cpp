@@ -14,6 +14,7 @@
 #include "editors/diff/VerifyDiffDialog.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/DebugDialogs.h"
+#include "ide/ui/UiHost.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/debug/AutosWindow.h"
 #include "ide/windows/debug/MemoryWindow.h"
@@ -318,15 +319,15 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
         edit->setCaret(QCodeBufferPosition(printLine - 1, text.indexOf(QLatin1String(word)) + 1));
     };
 
-    ASSERT_NE(currentWatchWindow, nullptr);
-    currentWatchWindow->clearAllWatches();
+    ASSERT_NE(uiHost()->currentWatchWindow(), nullptr);
+    uiHost()->currentWatchWindow()->clearAllWatches();
     caretOn("greeting");
     edit->addToWatch();
-    currentWatchWindow->addWatch(main, printLine, QStringLiteral("sizeof(greeting)"));
-    currentWatchWindow->addWatch(main, printLine, QStringLiteral("no_such_name"));
+    uiHost()->currentWatchWindow()->addWatch(main, printLine, QStringLiteral("sizeof(greeting)"));
+    uiHost()->currentWatchWindow()->addWatch(main, printLine, QStringLiteral("no_such_name"));
     // Watches are rows found by their expression; an array is one row until it is opened.
     auto watchRow = [](const char *expression) {
-        return currentWatchWindow->view()->findItem(QString::fromLatin1(expression));
+        return uiHost()->currentWatchWindow()->view()->findItem(QString::fromLatin1(expression));
     };
     ASSERT_NE(watchRow("greeting"), nullptr);
     ASSERT_NE(watchRow("sizeof(greeting)"), nullptr);
@@ -350,30 +351,30 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     EXPECT_EQ(quick.view()->findItem(QStringLiteral("sizeof(greeting) - 1"))->value().toSigned(), 30);
 
     // Locate memory on the word: the greeting's bytes at its address.
-    ASSERT_NE(currentMemoryWindow, nullptr);
+    ASSERT_NE(uiHost()->currentMemoryWindow(), nullptr);
     edit->locateMemory();
-    EXPECT_EQ(currentMemoryWindow->addressText(), QStringLiteral("&greeting"));
-    const QStringList rows = currentMemoryWindow->contentsText().split(QLatin1Char('\n'));
-    ASSERT_GE(rows.size(), 4) << currentMemoryWindow->contentsText().toStdString();
+    EXPECT_EQ(uiHost()->currentMemoryWindow()->addressText(), QStringLiteral("&greeting"));
+    const QStringList rows = uiHost()->currentMemoryWindow()->contentsText().split(QLatin1Char('\n'));
+    ASSERT_GE(rows.size(), 4) << uiHost()->currentMemoryWindow()->contentsText().toStdString();
     EXPECT_TRUE(rows[0].startsWith(greetingAddress)) << rows[0].toStdString();
     EXPECT_TRUE(rows[0].endsWith(QStringLiteral("Hello fr"))) << rows[0].toStdString();
     EXPECT_TRUE(rows[3].endsWith(QStringLiteral("board."))) << rows[3].toStdString();
-    w.showWindow(currentWatchWindow, true);
-    w.showWindow(currentMemoryWindow, true);
+    w.showWindow(uiHost()->currentWatchWindow(), true);
+    w.showWindow(uiHost()->currentMemoryWindow(), true);
     QCoreApplication::processEvents();
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-watch-memory.png")));
 
     // The tool bar holds the table's actions, which reach the focused watch window.
-    auto *toolBar = currentWatchWindow->findChild<QToolBar *>(QStringLiteral("watch-tool-bar"));
+    auto *toolBar = uiHost()->currentWatchWindow()->findChild<QToolBar *>(QStringLiteral("watch-tool-bar"));
     ASSERT_NE(toolBar, nullptr);
     for (QAction *action :
          {actionTable->DebugLocateMemory, actionTable->DebugRemoveFromWatch, actionTable->DebugWatchClearAll})
         EXPECT_TRUE(toolBar->actions().contains(action)) << action->objectName().toStdString();
-    currentWatchWindow->view()->setCurrentItem(watchRow("no_such_name"));
-    currentWatchWindow->view()->setFocus();
+    uiHost()->currentWatchWindow()->view()->setCurrentItem(watchRow("no_such_name"));
+    uiHost()->currentWatchWindow()->view()->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(currentWatchWindow->view()->hasFocus());
+    ASSERT_TRUE(uiHost()->currentWatchWindow()->view()->hasFocus());
     QTest::mouseClick(toolBar->widgetForAction(actionTable->DebugRemoveFromWatch), Qt::LeftButton);
     EXPECT_EQ(watchRow("no_such_name"), nullptr);
 
@@ -381,10 +382,10 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     actionTable->DebugGo->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; }));
     EXPECT_TRUE(watchRow("greeting")->text(1).isEmpty());
-    EXPECT_TRUE(currentMemoryWindow->contentsText().isEmpty());
+    EXPECT_TRUE(uiHost()->currentMemoryWindow()->contentsText().isEmpty());
     // The three watches stay for the next session, with the entry row after them.
-    EXPECT_EQ(currentWatchWindow->watchExpressions().size(), 3);
-    EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 4);
+    EXPECT_EQ(uiHost()->currentWatchWindow()->watchExpressions().size(), 3);
+    EXPECT_EQ(uiHost()->currentWatchWindow()->list()->topLevelItemCount(), 4);
 }
 
 // Ctrl+Alt+A at a stop with the caret on the greeting's printf: the Autos window lists the greeting,
@@ -424,26 +425,26 @@ TEST_F(KestrunDebugTest, AStopKeepsAMovedMemoryRangeWithAutoEvaluateOff)
     ASSERT_TRUE(w.build(7));
     actionTable->DebugStartActive->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
-    ASSERT_NE(currentMemoryWindow, nullptr);
-    w.showWindow(currentMemoryWindow, true);
-    currentMemoryWindow->showExpressions(QStringLiteral("&greeting"), QStringLiteral("32"));
+    ASSERT_NE(uiHost()->currentMemoryWindow(), nullptr);
+    w.showWindow(uiHost()->currentMemoryWindow(), true);
+    uiHost()->currentMemoryWindow()->showExpressions(QStringLiteral("&greeting"), QStringLiteral("32"));
     // The steps print: the terminal stays where it is, behind the memory window.
     settings().value(EnvironmentSetting::ShowDebugTerminal)->setValue(QStringLiteral("Unchanged on Input and Output"));
-    currentMemoryWindow->setAutoEvaluate(0);
-    const std::uint32_t shownStart = currentMemoryWindow->startAddress();
+    uiHost()->currentMemoryWindow()->setAutoEvaluate(0);
+    const std::uint32_t shownStart = uiHost()->currentMemoryWindow()->startAddress();
     // The boxes are not evaluated again at the stop, so the range stays where it was moved.
-    currentMemoryWindow->moveAction(3)->activate();
-    const std::uint32_t moved = currentMemoryWindow->startAddress();
+    uiHost()->currentMemoryWindow()->moveAction(3)->activate();
+    const std::uint32_t moved = uiHost()->currentMemoryWindow()->startAddress();
     ASSERT_EQ(moved, shownStart + 32);
     actionTable->DebugStepOver->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
-    EXPECT_EQ(currentMemoryWindow->startAddress(), moved);
-    EXPECT_FALSE(currentMemoryWindow->contentsText().isEmpty());
+    EXPECT_EQ(uiHost()->currentMemoryWindow()->startAddress(), moved);
+    EXPECT_FALSE(uiHost()->currentMemoryWindow()->contentsText().isEmpty());
     // With Auto Evaluate on the stop evaluates the boxes again.
-    currentMemoryWindow->setAutoEvaluate(1);
+    uiHost()->currentMemoryWindow()->setAutoEvaluate(1);
     actionTable->DebugStepOver->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
-    EXPECT_EQ(currentMemoryWindow->startAddress(), shownStart);
+    EXPECT_EQ(uiHost()->currentMemoryWindow()->startAddress(), shownStart);
     w.debugStopClicked();
 }
 

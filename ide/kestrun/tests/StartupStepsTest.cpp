@@ -110,8 +110,8 @@ TEST_F(StartupStepsTest, DockWindowsAreMadePlacedRegisteredAndEnteredInTheSessio
     }
     EXPECT_EQ(window->sessionObjects.size(), keys);
     EXPECT_EQ(window->calls, QStringList{QStringLiteral("createProjectWindow")});
-    EXPECT_EQ(currentWatchWindow, startup.window(QStringLiteral("Watch1Window")));
-    EXPECT_EQ(currentMemoryWindow, startup.window(QStringLiteral("Memory1Window")));
+    EXPECT_EQ(uiHost()->currentWatchWindow(), startup.window(QStringLiteral("Watch1Window")));
+    EXPECT_EQ(uiHost()->currentMemoryWindow(), startup.window(QStringLiteral("Memory1Window")));
     ASSERT_NE(propertiesWindow, nullptr);
     EXPECT_EQ(propertiesWindow->propertiesWidget(), startup.window(QStringLiteral("PropertiesWindow")));
 

@@ -8,6 +8,7 @@
 #include "debuginfo/TextLoadFile.h"
 #include "foundation/HException.h"
 #include "foundation/ObjectSerializer.h"
+#include "ide/ui/UiHost.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/MemoryDumpModel.h"
@@ -35,7 +36,6 @@
 #include <memory>
 #include <vector>
 
-MemoryWindow *currentMemoryWindow = nullptr;
 
 namespace {
 
@@ -336,8 +336,8 @@ MemoryWindow::MemoryWindow(QWidget *parent, int number)
 
 MemoryWindow::~MemoryWindow()
 {
-    if (currentMemoryWindow == this)
-        currentMemoryWindow = nullptr;
+    if (uiHost()->currentMemoryWindow() == this)
+        uiHost()->setCurrentMemoryWindow(nullptr);
 }
 
 QString MemoryWindow::addressText() const
@@ -502,7 +502,7 @@ void MemoryWindow::updateDisplay()
         evaluate();
     else
         updateDump();
-    currentMemoryWindow = this;
+    uiHost()->setCurrentMemoryWindow(this);
 }
 
 void MemoryWindow::reset()

@@ -190,7 +190,3 @@ private:
     QAction *m_setColumns;
     QList<QAction *> m_transferActions;
 };
-
-// The memory window the locate-memory commands show: the one that last refilled on the session's
-// announcement (updateDisplay) with a target connected.
-extern MemoryWindow *currentMemoryWindow;

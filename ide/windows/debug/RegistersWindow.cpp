@@ -7,6 +7,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Path.h"
 #include "foundation/PropertyValueList.h"
+#include "ide/ui/UiHost.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 #include "ide/windows/debug/MemoryWindow.h"
@@ -449,10 +450,11 @@ void RegistersWindow::refreshSelected()
 void RegistersWindow::locateMemory()
 {
     Row *row = m_list->selectedRow();
-    if (!row || row->kind != Row::Register || row->processor || !currentMemoryWindow)
+    MemoryWindow *memory = uiHost()->currentMemoryWindow();
+    if (!row || row->kind != Row::Register || row->processor || !memory)
         return;
-    currentMemoryWindow->showMemory(row->number, row->size);
-    veskCodeEditHost()->focusWindow(currentMemoryWindow);
+    memory->showMemory(row->number, row->size);
+    veskCodeEditHost()->focusWindow(memory);
 }
 
 void RegistersWindow::onRightButtonPressed(const QPoint &position)

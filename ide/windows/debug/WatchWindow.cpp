@@ -3,6 +3,7 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "foundation/HException.h"
 #include "foundation/Path.h"
+#include "ide/ui/UiHost.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -13,7 +14,6 @@
 
 #include <vector>
 
-WatchWindow *currentWatchWindow = nullptr;
 
 namespace {
 
@@ -135,8 +135,8 @@ WatchWindow::WatchWindow(QWidget *parent, const QString &name, bool editable)
 
 WatchWindow::~WatchWindow()
 {
-    if (currentWatchWindow == this)
-        currentWatchWindow = nullptr;
+    if (uiHost()->currentWatchWindow() == this)
+        uiHost()->setCurrentWatchWindow(nullptr);
 }
 
 QTreeWidget *WatchWindow::list() const
@@ -326,7 +326,7 @@ void WatchWindow::editorLinesChanged(const Path &path, int line, int delta)
 void WatchWindow::updateDisplay()
 {
     m_view->reevaluate(VariableView::currentFrame());
-    currentWatchWindow = this;
+    uiHost()->setCurrentWatchWindow(this);
 }
 
 void WatchWindow::reset()
@@ -364,7 +364,7 @@ void WatchWindow::reset()
 void WatchWindow::save(QDomDocument &document, QDomElement &element)
 {
     QDomElement watches = document.createElement(QStringLiteral("Watches"));
-    watches.setAttribute(QStringLiteral("active"), currentWatchWindow == this ? QStringLiteral("1")
+    watches.setAttribute(QStringLiteral("active"), uiHost()->currentWatchWindow() == this ? QStringLiteral("1")
                                                                               : QStringLiteral("0"));
     element.appendChild(watches);
     for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
@@ -392,7 +392,7 @@ void WatchWindow::load(QDomDocument &, QDomElement &element)
     m_view->clear();
     const QDomElement watches = element.firstChildElement(QStringLiteral("Watches"));
     if (watches.attribute(QStringLiteral("active")) == QLatin1String("1"))
-        currentWatchWindow = this;
+        uiHost()->setCurrentWatchWindow(this);
     QTreeWidgetItem *after = nullptr;
     for (QDomElement e = watches.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() != QLatin1String("Watchpoint"))

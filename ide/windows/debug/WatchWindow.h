@@ -88,6 +88,3 @@ private:
     QString m_lastClicked;
     bool m_editable;
 };
-
-// The watch window that the add-to-watch commands add to.
-extern WatchWindow *currentWatchWindow;

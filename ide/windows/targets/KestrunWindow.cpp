@@ -20,6 +20,7 @@
 #include "ide/mainwindow/VeskWindowCodeEditHost.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/ui/UiHost.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
@@ -145,15 +146,16 @@ public:
     }
     void removeWatch(const QString &path, int line, const QString &expression) override
     {
-        if (currentWatchWindow)
-            currentWatchWindow->removeWatch(path, line, expression);
+        if (WatchWindow *watch = uiHost()->currentWatchWindow())
+            watch->removeWatch(path, line, expression);
     }
     void locateMemory(const QString &address, const QString &size) override
     {
-        if (!currentMemoryWindow)
+        MemoryWindow *memory = uiHost()->currentMemoryWindow();
+        if (!memory)
             return;
-        currentMemoryWindow->setExpressions(address, size);
-        m_window.showWindow(currentMemoryWindow, true);
+        memory->setExpressions(address, size);
+        m_window.showWindow(memory, true);
     }
     void quickWatch(QWidget *parent, const QString &path, int line, const QString &expression) override
     {
@@ -168,11 +170,12 @@ private:
     template <typename Add>
     void addToWatchWindow(const QString &expression, Add add)
     {
-        if (!currentWatchWindow || expression.isEmpty())
+        WatchWindow *watch = uiHost()->currentWatchWindow();
+        if (!watch || expression.isEmpty())
             return;
-        add(currentWatchWindow);
+        add(watch);
         if (m_window.debugSession()->isDebugging())
-            m_window.showWindow(currentWatchWindow, true);
+            m_window.showWindow(watch, true);
     }
 
     KestrunWindow &m_window;

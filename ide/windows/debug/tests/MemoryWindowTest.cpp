@@ -11,6 +11,7 @@
 #include "debugger/core/EvaluationContext.h"
 #include "debuginfo/ExpressionType.h"
 #include "debugger/core/Frames.h"
+#include "ide/ui/UiHost.h"
 #include "ide/windows/project/tests/EditorsStub.h"
 #include "ide/windows/debug/MemoryDumpModel.h"
 #include "ide/windows/debug/MemoryWindow.h"
@@ -768,7 +769,7 @@ TEST(MemoryWindowRange, FollowsTheSessionsAnnouncementsWhenShown)
     // Read again from the first page on screen: the changed byte is red.
     EXPECT_LE(f.window->model()->pageReads(), reads);
     EXPECT_TRUE(f.window->model()->isChanged(1, 1));
-    EXPECT_EQ(currentMemoryWindow, f.window);
+    EXPECT_EQ(uiHost()->currentMemoryWindow(), f.window);
 
     // A second window becomes the one others show memory in at its own refill on an announcement,
     // not when its edits are evaluated, moved or its menu used.
@@ -778,15 +779,15 @@ TEST(MemoryWindowRange, FollowsTheSessionsAnnouncementsWhenShown)
         second.moveAction(1)->activate();
         second.showMemory(0x300, 16);
         ASSERT_EQ(second.model()->rowCount(), 2);
-        EXPECT_EQ(currentMemoryWindow, f.window);
+        EXPECT_EQ(uiHost()->currentMemoryWindow(), f.window);
         second.show();
         emit f.session.invalidateDisplayWindows();
         QCoreApplication::processEvents();
-        EXPECT_EQ(currentMemoryWindow, &second);
+        EXPECT_EQ(uiHost()->currentMemoryWindow(), &second);
         second.hide();
         emit f.session.invalidateDisplayWindows();
         QCoreApplication::processEvents();
-        EXPECT_EQ(currentMemoryWindow, f.window);
+        EXPECT_EQ(uiHost()->currentMemoryWindow(), f.window);
     }
 
     // Hidden, it waits for the next show; then Auto Evaluate takes the edits again.

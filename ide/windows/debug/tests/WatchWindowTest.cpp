@@ -7,6 +7,7 @@
 #include "editors/codeedit/CodeEditKeywordParsers.h"
 #include "editors/codeedit/QCodeBuffer.h"
 #include "foundation/Path.h"
+#include "ide/ui/UiHost.h"
 #include "ide/windows/project/tests/EditorsStub.h"
 #include "ide/windows/debug/AutosWindow.h"
 #include "ide/windows/debug/GlobalsWindow.h"
@@ -156,7 +157,7 @@ TEST(WatchWindow, RowsKeepTheEntryRowLastAndTheSessionElementRoundTrips)
     EXPECT_TRUE(names(window.list()).last().isEmpty());
     window.view()->setDisplaySettings(QStringLiteral("count"), VariableView::ArrayType, VariableView::ArrayMode, 8);
     row(window, "count")->setRadix(8);
-    currentWatchWindow = &window;
+    uiHost()->setCurrentWatchWindow(&window);
     const QString text = saved(window);
     // The attributes as the session element has them.
     QDomDocument document;
@@ -177,11 +178,11 @@ TEST(WatchWindow, RowsKeepTheEntryRowLastAndTheSessionElementRoundTrips)
                                                 "linenumber=12 name=count numelements=8 radix=8"));
     EXPECT_EQ(attributes(second), QStringLiteral("expression=a < b && c filename= linenumber=0 name=alias radix=-1"));
     EXPECT_TRUE(second.nextSiblingElement().isNull());
-    currentWatchWindow = nullptr;
+    uiHost()->setCurrentWatchWindow(nullptr);
 
     WatchWindow loaded(nullptr, QString(), true);
     load(loaded, text);
-    EXPECT_EQ(currentWatchWindow, &loaded);
+    EXPECT_EQ(uiHost()->currentWatchWindow(), &loaded);
     EXPECT_EQ(names(loaded.list()), (QStringList{"count", "alias", ""}));
     EXPECT_EQ(row(loaded, "count")->state(), VariableViewItem::NotEvaluated);
     EXPECT_EQ(row(loaded, "count")->radix(), 8);
@@ -192,7 +193,7 @@ TEST(WatchWindow, RowsKeepTheEntryRowLastAndTheSessionElementRoundTrips)
                                 "expression=\"e\"/><Other name=\"o\" expression=\"o\"/></Watches></Key>"));
     EXPECT_EQ(names(loaded.list()), (QStringList{"n", ""}));
     EXPECT_EQ(row(loaded, "n")->radix(), -1);
-    currentWatchWindow = nullptr;
+    uiHost()->setCurrentWatchWindow(nullptr);
 }
 
 TEST(WatchWindow, WatchesFollowInsertedAndDeletedLines)
@@ -259,7 +260,7 @@ TEST(WatchWindow, WatchesOfTheStoppedProgramSurviveTheEndOfDebugging)
     window.addWatch(QStringLiteral("n"));
     window.addWatch(QStringLiteral("no_such_thing + 1"));
     program.session.select(0);
-    EXPECT_EQ(currentWatchWindow, &window);
+    EXPECT_EQ(uiHost()->currentWatchWindow(), &window);
     // Sorted by address from the start: a row without a place first, then the global below the stack.
     EXPECT_TRUE(window.view()->sortByAddressAction()->isChecked());
     EXPECT_EQ(window.watchExpressions(), (QStringList{"no_such_thing + 1", "global_counter", "n"}));
@@ -275,7 +276,7 @@ TEST(WatchWindow, WatchesOfTheStoppedProgramSurviveTheEndOfDebugging)
     emit program.session.stoppingDebugger();
     EXPECT_EQ(window.watchExpressions(), (QStringList{"no_such_thing + 1", "global_counter", "n"}));
     EXPECT_TRUE(row(window, "n")->text(1).isEmpty());
-    currentWatchWindow = nullptr;
+    uiHost()->setCurrentWatchWindow(nullptr);
 }
 
 TEST(GlobalsWindow, GlobalsOfTheStoppedProgramAndNoneWithoutAFrame)

@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 VeskToolBar::VeskToolBar(QMainWindow *mainWindow, const char *name)
     : QToolBar(mainWindow)
@@ -64,6 +65,22 @@ void VeskToolBar::toolbarVisibilityChanged(bool visible)
     EnvironmentSettings::DockMap &map = environmentSettings->dockVisibilities(windowHost()->workspaceMode());
     if (PropertyValue *value = map.value(this, nullptr))
         value->setValue(visible);
+}
+
+QVBoxLayout *newPaneLayout(QWidget *pane, int spacing)
+{
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QToolBar *newPaneToolBar(QWidget *pane, const QString &title, const QString &objectName)
+{
+    auto *toolBar = new QToolBar(title, pane);
+    toolBar->setObjectName(objectName);
+    toolBar->setMovable(false);
+    return toolBar;
 }
 
 void setUpWindowToolBar(QToolBar *toolBar, const QString &objectName)

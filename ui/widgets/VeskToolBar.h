@@ -4,7 +4,12 @@
 
 class QMainWindow;
 class QToolButton;
+class QVBoxLayout;
 
+// The column of a dock window's pane: no margins, its parts spacing apart.
+QVBoxLayout *newPaneLayout(QWidget *pane, int spacing);
+// A tool bar of such a pane, named and fixed in place.
+QToolBar *newPaneToolBar(QWidget *pane, const QString &title, const QString &objectName);
 // A tool bar inside a window: named, fixed in place, flat, its buttons close together.
 void setUpWindowToolBar(QToolBar *toolBar, const QString &objectName);
 // A flat, checkable button for such a tool bar, with its tool tip, status tip and What's This text.

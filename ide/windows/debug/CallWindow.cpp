@@ -17,6 +17,7 @@
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -235,9 +236,7 @@ QString CallWindow::parameterText(Frame *frame, bool names, bool types, bool val
 CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new VeskPopupMenu(this))
 {
     setObjectName(QStringLiteral("$ide_calls_window"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
     m_goToSource = new QAction(QStringLiteral("&Go To Source Code"), this);
     m_goToSource->setObjectName(QStringLiteral("call-stack-go-to-source"));
     m_goToSource->setIconText(QStringLiteral("Go To Source Code"));
@@ -249,9 +248,7 @@ CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new Vesk
     m_switchToFrame->setIcon(QIcon(*iconCallStackFrame()));
     connect(m_switchToFrame, &QAction::triggered, this, &CallWindow::switchToFrame);
 
-    auto *bar = new QToolBar(QStringLiteral("Call Stack Toolbar"), this);
-    bar->setObjectName(QStringLiteral("call-stack-toolbar"));
-    bar->setMovable(false);
+    QToolBar *bar = newPaneToolBar(this, QStringLiteral("Call Stack Toolbar"), QStringLiteral("call-stack-toolbar"));
     bar->addAction(m_goToSource);
     bar->addAction(m_switchToFrame);
     bar->addSeparator();

@@ -4,6 +4,7 @@
 #include "ide/windows/debug/BitFieldListView.h"
 #include "target/jtag/TellwynARMTargetInterface.h"
 #include "ui/controls/VeskListView.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -82,9 +83,7 @@ public:
 ETBWindow::ETBWindow(QWidget *parent)
     : DisplayWindow(parent, "$ide_etb_window"), m_registers(new Registers(this)), m_trace(new VeskListView(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
     // Rows stay in the order the trace gives them.
     m_trace->setSorting(-1);
     m_trace->setRootIsDecorated(false);

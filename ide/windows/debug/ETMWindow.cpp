@@ -4,6 +4,7 @@
 #include "debugger/core/DebuggerHost.h"
 #include "ide/windows/debug/BitFieldListView.h"
 #include "target/TargetInterface.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -79,12 +80,8 @@ public:
 ETMWindow::ETMWindow(QWidget *parent)
     : DisplayWindow(parent, "$ide_etm_window"), m_list(new Registers(this)), m_groups(new QComboBox)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto *toolBar = new QToolBar(QStringLiteral("ETM Toolbar"), this);
-    toolBar->setObjectName(QStringLiteral("etm-tool-bar"));
-    toolBar->setMovable(false);
+    auto *layout = newPaneLayout(this, 2);
+    QToolBar *toolBar = newPaneToolBar(this, QStringLiteral("ETM Toolbar"), QStringLiteral("etm-tool-bar"));
     toolBar->addWidget(new QLabel(QStringLiteral("Register Group:  ")));
     m_groups->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Wide enough for "Extended External Input Selectors".

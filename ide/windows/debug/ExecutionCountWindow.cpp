@@ -48,28 +48,38 @@ void gotoTracedAddress(std::uint32_t address, bool &refillEnabled)
     refillEnabled = true;
 }
 
+void setUpTracedList(QWidget *window, VeskListView *list, const QStringList &columns)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    list->setHeaderLabels(columns);
+    list->setRootIsDecorated(false);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->setSorting(0, false);
+    layout->addWidget(list);
+    window->setFocusProxy(list);
+}
+
+bool beginTracedRefill(VeskListView *list, bool refillEnabled)
+{
+    if (!refillEnabled)
+        return false;
+    list->clear();
+    DebugSessionInterface *session = debugSessionInterface();
+    return theDebugger && session && session->isTargetConnected();
+}
+
 ExecutionCountWindow::ExecutionCountWindow(QWidget *parent)
     : DisplayWindow(parent, "$ide_execution_count_window"), m_list(new VeskListView(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_list->setHeaderLabels({QStringLiteral("Count"), QStringLiteral("Address"), QStringLiteral("Description")});
-    m_list->setRootIsDecorated(false);
-    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setUpTracedList(this, m_list, {QStringLiteral("Count"), QStringLiteral("Address"), QStringLiteral("Description")});
     m_list->header()->setStretchLastSection(true);
-    m_list->setSorting(0, false);
-    layout->addWidget(m_list);
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row) { gotoSource(row); });
-    setFocusProxy(m_list);
 }
 
 void ExecutionCountWindow::updateDisplay()
 {
-    if (!m_refillEnabled)
-        return;
-    m_list->clear();
-    DebugSessionInterface *session = debugSessionInterface();
-    if (!theDebugger || !session || !session->isTargetConnected())
+    if (!beginTracedRefill(m_list, m_refillEnabled))
         return;
     theDebugger->beginExecutionCounts();
     std::uint32_t address = 0, count = 0, reserved = 0;

@@ -3,6 +3,8 @@
 #include "ide/app/SessionFile.h"
 #include "ide/windows/debug/DisplayWindow.h"
 
+#include <QStringList>
+
 #include <cstdint>
 
 class QTreeWidgetItem;
@@ -40,3 +42,9 @@ private:
 // Makes the address the debugger's current location and lets the other windows follow it; the
 // calling window's flag is clear meanwhile, so it keeps its own rows. Thumb addresses have bit 0 set.
 void gotoTracedAddress(std::uint32_t address, bool &refillEnabled);
+// The list that fills such a window: the columns, sized to their contents, without root
+// decoration, sorted on the first column with the highest first.
+void setUpTracedList(QWidget *window, VeskListView *list, const QStringList &columns);
+// Empties the list for a refill; false when the window's flag is clear (the list stays) or nothing
+// is connected to refill it from.
+bool beginTracedRefill(VeskListView *list, bool refillEnabled);

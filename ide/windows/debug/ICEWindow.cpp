@@ -7,6 +7,7 @@
 #include "target/jtag/ARMHardwareTargetInterface.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/controls/VeskListViewItem.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -83,9 +84,7 @@ public:
 
 ICEWindow::ICEWindow(QWidget *parent) : DisplayWindow(parent, ""), m_list(new VeskListView(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
     m_list->setSorting(-1);
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("Address"), QStringLiteral("Function"), QStringLiteral("Value")});

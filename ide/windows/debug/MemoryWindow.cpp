@@ -16,6 +16,7 @@
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -298,9 +299,7 @@ MemoryWindow::MemoryWindow(QWidget *parent, int number)
     for (VeskAction *a : m_move)
         m_toolBar->addAction(a);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
     layout->addWidget(m_toolBar, 0);
     layout->addWidget(m_list, 100);
 

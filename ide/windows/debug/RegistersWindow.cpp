@@ -14,6 +14,7 @@
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -122,12 +123,8 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     : DisplayWindow(parent, "$ide_register_window"),
       m_descriptionFile(installDir() + QStringLiteral("/targets/cpu_registers.xml")), m_list(new View(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto *toolBar = new QToolBar(QStringLiteral("Registers Toolbar"), this);
-    toolBar->setObjectName(QStringLiteral("etm-tool-bar"));
-    toolBar->setMovable(false);
+    auto *layout = newPaneLayout(this, 2);
+    QToolBar *toolBar = newPaneToolBar(this, QStringLiteral("Registers Toolbar"), QStringLiteral("etm-tool-bar"));
     layout->addWidget(toolBar);
 
     m_groupsMenu = new VeskPopupMenu(this);

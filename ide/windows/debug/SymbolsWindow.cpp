@@ -15,6 +15,7 @@
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -261,9 +262,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { showProperties(current); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
     layout->addWidget(toolBar, 0);
     layout->addWidget(m_list, 10);
 

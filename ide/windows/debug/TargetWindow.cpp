@@ -14,6 +14,7 @@
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -240,9 +241,7 @@ TargetWindow::TargetWindow(QWidget *parent)
     }
     connect(m_properties, &QAction::triggered, m_tree, &VeskObjectPropertyView::properties);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(2);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = newPaneLayout(this, 2);
     m_toolBar->setObjectName(QStringLiteral("target-toolbar"));
     m_toolBar->setMovable(false);
     m_toolBar->addAction(m_connectSelected);

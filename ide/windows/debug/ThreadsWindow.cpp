@@ -13,6 +13,7 @@
 #include "ui/controls/VeskListView.h"
 #include "ui/controls/VeskListViewItem.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -98,9 +99,7 @@ ProjectElement *findScript(ProjectElement *element)
 
 ThreadsWindow::ThreadsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_threads_window")
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
     m_list = new VeskListView(this);
     m_list->setHeaderLabels({QStringLiteral("Id"), QStringLiteral("Priority"), QStringLiteral("State")});
     m_list->header()->setSectionsClickable(false);

@@ -8,9 +8,7 @@
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QDomElement>
-#include <QHeaderView>
 #include <QMenu>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -58,16 +56,10 @@ constexpr KindEntry kindEntries[] = {
 
 TraceWindow::TraceWindow(QWidget *parent) : DisplayWindow(parent, "$ide_trace_window"), m_list(new VeskListView(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_list->setHeaderLabels(
-        {QStringLiteral("Entry"), QStringLiteral("Address"), QStringLiteral("Description"), QStringLiteral("Ticks")});
-    m_list->setRootIsDecorated(false);
-    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_list->setSorting(0, false);
-    layout->addWidget(m_list);
+    setUpTracedList(this, m_list,
+                    {QStringLiteral("Entry"), QStringLiteral("Address"), QStringLiteral("Description"),
+                     QStringLiteral("Ticks")});
     connect(m_list, &QTreeWidget::itemClicked, this, &TraceWindow::gotoSource);
-    setFocusProxy(m_list);
 }
 
 int TraceWindow::availableKinds()
@@ -77,11 +69,7 @@ int TraceWindow::availableKinds()
 
 void TraceWindow::updateDisplay()
 {
-    if (!m_refillEnabled)
-        return;
-    m_list->clear();
-    DebugSessionInterface *session = debugSessionInterface();
-    if (!theDebugger || !session || !session->isTargetConnected())
+    if (!beginTracedRefill(m_list, m_refillEnabled))
         return;
     theDebugger->beginTrace();
     std::uint32_t entry = 0, address = 0, stamp = 0, previous = 0;

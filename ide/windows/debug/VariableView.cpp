@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolBar>
 #include <QToolTip>
 
 #include <functional>
@@ -1116,4 +1117,39 @@ void VariableView::contextMenuEvent(QContextMenuEvent *event)
     setCurrentItem(row);
     prepareContextMenu(row)->exec(event->globalPos());
     event->accept();
+}
+
+void VariableView::refillFrom(Frame *frame, const std::function<void(SymbolicDebuggerInterface *)> &report)
+{
+    markAllForRemoval();
+    setContext(EvaluationContext{frame, QString(), 0});
+    setCurrentParent(nullptr);
+    if (frame && theDebugger) {
+        try {
+            report(theDebugger);
+        } catch (const ParserException &) {
+            // What was reported before the failure stays.
+        }
+    }
+    removeMarked();
+    viewport()->update();
+}
+
+QToolBar *VariableView::newRadixToolBar(QWidget *parent) const
+{
+    auto *bar = new QToolBar(QStringLiteral("Watch Toolbar"), parent);
+    bar->setObjectName(QStringLiteral("watch-tool-bar"));
+    bar->setMovable(false);
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px }"));
+    bar->addAction(m_binary);
+    bar->addAction(m_octal);
+    bar->addAction(m_unsigned);
+    bar->addAction(m_hexadecimal);
+    bar->addSeparator();
+    bar->addAction(m_decimal);
+    bar->addAction(m_character);
+    bar->addSeparator();
+    // The table's actions reach the focused window's slots of the same names.
+    addNamedActions(bar, {"DebugLocateMemory"});
+    return bar;
 }

@@ -18,6 +18,8 @@ class EnvironmentPropertyValue;
 class Frame;
 class QAction;
 class QActionGroup;
+class QToolBar;
+class SymbolicDebuggerInterface;
 class VariableView;
 class VarInfo;
 class VeskPopupMenu;
@@ -161,6 +163,9 @@ public:
     // ---- what the windows use
     void markAllForRemoval();
     void removeMarked();
+    // Every row the debugger's report does not name again goes: the report runs in the frame (none
+    // without a frame or a debugger), rows already shown keep their state.
+    void refillFrom(Frame *frame, const std::function<void(SymbolicDebuggerInterface *)> &report);
     void removeOlderThan(int age);
     void ageAll();
     std::optional<DisplaySettings> displaySettings(const QString &expression) const;
@@ -183,6 +188,8 @@ public:
     static Frame *currentFrame();
     // Asks the debugger again for every value shown, in the frame.
     virtual void reevaluate(Frame *frame) = 0;
+    // The tool bar the variables and watch windows open with: the radix choices and "DebugLocateMemory".
+    QToolBar *newRadixToolBar(QWidget *parent) const;
     // Writes a value typed over a row into the target.
     virtual void writeValue(VariableViewItem *item, const ExpressionType &value);
     // After a write: everything is evaluated again.

@@ -1,67 +1,34 @@
 #include "ide/windows/debug/VariablesWindow.h"
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
-#include "foundation/HException.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QToolBar>
 #include <QVBoxLayout>
 
 void GlobalsVariableView::reevaluate(Frame *frame)
 {
-    markAllForRemoval();
-    setContext(EvaluationContext{frame, QString(), 0});
-    setCurrentParent(nullptr);
-    if (frame && theDebugger) {
-        try {
-            theDebugger->globals(frame, this);
-        } catch (const ParserException &) {
-            // What was reported before the failure stays.
-        }
-    }
-    removeMarked();
-    viewport()->update();
+    refillFrom(frame, [&](SymbolicDebuggerInterface *debugger) { debugger->globals(frame, this); });
 }
 
 void LocalsVariableView::reevaluate(Frame *frame)
 {
-    markAllForRemoval();
-    setContext(EvaluationContext{frame, QString(), 0});
-    setCurrentParent(nullptr);
-    if (frame && theDebugger) {
-        try {
-            theDebugger->locals(frame, this);
-            DebugSessionInterface *session = debugSessionInterface();
-            if (session && session->showsMachineInstructions())
-                theDebugger->registerGroup(frame, QString(), this);
-        } catch (const ParserException &) {
-        }
-    }
-    removeMarked();
-    viewport()->update();
+    refillFrom(frame, [&](SymbolicDebuggerInterface *debugger) {
+        debugger->locals(frame, this);
+        DebugSessionInterface *session = debugSessionInterface();
+        if (session && session->showsMachineInstructions())
+            debugger->registerGroup(frame, QString(), this);
+    });
 }
 
 VariablesWindow::VariablesWindow(QWidget *parent, const char *name, VariableView *view)
     : DisplayWindow(parent, name), m_view(view)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
     m_view->setParent(this);
-    m_toolBar = new QToolBar(QStringLiteral("Watch Toolbar"), this);
-    m_toolBar->setObjectName(QStringLiteral("watch-tool-bar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px }"));
-    m_toolBar->addAction(m_view->binaryAction());
-    m_toolBar->addAction(m_view->octalAction());
-    m_toolBar->addAction(m_view->unsignedAction());
-    m_toolBar->addAction(m_view->hexadecimalAction());
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(m_view->decimalAction());
-    m_toolBar->addAction(m_view->characterAction());
-    m_toolBar->addSeparator();
-    addNamedActions(m_toolBar, {"DebugLocateMemory"});
+    m_toolBar = m_view->newRadixToolBar(this);
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_view->sortByNameAction());
     m_toolBar->addAction(m_view->sortByAddressAction());

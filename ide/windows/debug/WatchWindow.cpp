@@ -7,6 +7,7 @@
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 #include "ui/base/EmbeddedIcons.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QDomElement>
 #include <QToolBar>
@@ -99,23 +100,8 @@ WatchWindow::WatchWindow(QWidget *parent, const QString &name, bool editable)
     : DisplayWindow(parent, name.isEmpty() ? DefaultHelpName : name.toLatin1().constData()), m_editable(editable)
 {
     m_view = new WatchVariableView(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    m_toolBar = new QToolBar(QStringLiteral("Watch Toolbar"), this);
-    m_toolBar->setObjectName(QStringLiteral("watch-tool-bar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px }"));
-    m_toolBar->addAction(m_view->binaryAction());
-    m_toolBar->addAction(m_view->octalAction());
-    m_toolBar->addAction(m_view->unsignedAction());
-    m_toolBar->addAction(m_view->hexadecimalAction());
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(m_view->decimalAction());
-    m_toolBar->addAction(m_view->characterAction());
-    m_toolBar->addSeparator();
-    // The table's actions reach the focused window's slots of the same names.
-    addNamedActions(m_toolBar, {"DebugLocateMemory"});
+    auto *layout = newPaneLayout(this, 2);
+    m_toolBar = m_view->newRadixToolBar(this);
     if (m_editable) {
         m_toolBar->addSeparator();
         m_toolBar->addAction(m_view->sortByNameAction());

@@ -28,6 +28,7 @@
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -135,13 +136,9 @@ private:
 ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Project Explorer"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
 
-    m_toolBar = new QToolBar(QStringLiteral("Project Toolbar"), this);
-    m_toolBar->setObjectName(QStringLiteral("project-tool-bar"));
-    m_toolBar->setMovable(false);
+    m_toolBar = newPaneToolBar(this, QStringLiteral("Project Toolbar"), QStringLiteral("project-tool-bar"));
     m_toolBar->layout()->setSpacing(0);
     m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
     if (actionTable) {

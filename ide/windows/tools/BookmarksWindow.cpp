@@ -92,9 +92,7 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
         bookmarksWindow = this;
         setBookmarkStore(this);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
     setUpWindowToolBar(m_toolBar, QStringLiteral("bookmark-toolbar"));
     auto add = [this](const char *name) {
         if (QAction *action = actionNamed(name))

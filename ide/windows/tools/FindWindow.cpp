@@ -18,6 +18,7 @@
 #include "ui/dialogs/FindComboBox.h"
 #include "ui/settings/widgets/PropertyCheckBox.h"
 #include "ui/settings/widgets/PropertyHistoryComboBox.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -110,9 +111,7 @@ FindWindow::FindWindow(QWidget *parent, const char *name, Qt::WindowFlags flags)
     if (name)
         setObjectName(QString::fromLatin1(name));
     setWindowTitle(QStringLiteral("Find And Replace"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = newPaneLayout(this, 0);
 
     layout->addSpacing(1);
     auto *modes = new QHBoxLayout;

@@ -20,9 +20,7 @@ OutputWindow::OutputWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("$ide_output_window"));
     setWindowTitle(QStringLiteral("Output"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = newPaneLayout(this, 0);
 
     setUpWindowToolBar(m_toolBar, QStringLiteral("properties-tool-bar"));
     m_toolBar->addWidget(new QLabel(QStringLiteral("Show output from:  "), m_toolBar));

@@ -59,9 +59,7 @@ PropertiesWindow::PropertiesWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("$ide_properties_window"));
     setWindowTitle(QStringLiteral("Properties"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
 
     setUpWindowToolBar(m_toolBar, QStringLiteral("properties-tool-bar"));
     m_categorized = toggleButton(m_toolBar, *iconCategorized(), "Categorized View",

@@ -389,9 +389,7 @@ SourceBrowserWindow::SourceBrowserWindow(QWidget *parent)
         connect(m_modeActions[mode], &QAction::triggered, this, modeSlots[mode]);
     }
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = newPaneLayout(this, 0);
     setUpWindowToolBar(m_toolBar, QStringLiteral("source-navigator-tool-bar"));
     m_cycleButton->setAutoRaise(true);
     m_cycleButton->setToolTip(QStringLiteral("Cycle Grouping"));

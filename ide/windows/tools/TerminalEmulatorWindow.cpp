@@ -166,9 +166,7 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent)
     }
 
     QObject *owner = parent ? static_cast<QObject *>(parent) : this;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = newPaneLayout(this, 2);
     m_connect = new VeskAction(QStringLiteral("Connect Port"), QIcon(*iconConnectPort()), QStringLiteral("&Connect%1"),
                                QKeySequence(), owner, "TerminalEmulatorConnect");
     m_connect->setStatusTip(QStringLiteral("Connects the terminal emulator to the communication port."));

@@ -84,9 +84,7 @@ WindowsWindow::WindowsWindow(QWidget *parent, const char *name, Qt::WindowFlags 
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("windows-dialog"));
     setWindowTitle(QStringLiteral("Windows"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(2);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = newPaneLayout(this, 2);
     setUpWindowToolBar(m_toolBar, QStringLiteral("windows-tool-bar"));
     layout->addWidget(m_toolBar, 0);
 

@@ -403,12 +403,6 @@ void ProjectWindow::updateSourceCodeControlActions()
     const bool provider = m_sourceControl->hasProvider();
     const bool connected = provider && isSourceCodeControlOpen();
     ProjectItem *row = currentItem();
-    enable(actionTable->SourceControlConnect, provider);
-    enable(actionTable->SourceControlOpenSolution, provider);
-    enable(actionTable->SourceControlDisconnect, connected);
-    enable(actionTable->SourceControlShowExplorer, connected);
-    enable(actionTable->SourceControlRefreshStatus, connected && row);
-    enable(actionTable->SourceControlShowStatus, connected && row);
     bool add = false, checkIn = false, checkOut = false, undo = false, get = false, diffs = false, merge = false,
          controlled = false, branch = false;
     const bool usesCheckOut = m_sourceControl->usesCheckOut();
@@ -433,20 +427,30 @@ void ProjectWindow::updateSourceCodeControlActions()
         }
         branch = isBranch(row);
     }
-    enable(actionTable->SourceControlAddToSourceControl, add);
-    enable(actionTable->SourceControlCheckIn, checkIn);
-    enable(actionTable->SourceControlCheckOut, checkOut);
-    enable(actionTable->SourceControlUndoCheckOut, undo);
-    enable(actionTable->SourceControlGetLatest, get);
-    enable(actionTable->SourceControlShowDiffs, diffs);
-    enable(actionTable->SourceControlMerge, merge);
-    enable(actionTable->SourceControlRemoveFromSourceControl, controlled);
-    enable(actionTable->SourceControlShowHistory, controlled);
-    enable(actionTable->SourceControlAddToSourceControlRecursive, branch);
-    enable(actionTable->SourceControlCheckInRecursive, branch);
-    enable(actionTable->SourceControlGetLatestRecursive, branch);
-    enable(actionTable->SourceControlCheckOutRecursive, branch && usesCheckOut);
-    enable(actionTable->SourceControlUndoCheckOutRecursive, branch && usesCheckOut);
+    const std::pair<QAction *, bool> states[] = {
+        {actionTable->SourceControlConnect, provider},
+        {actionTable->SourceControlOpenSolution, provider},
+        {actionTable->SourceControlDisconnect, connected},
+        {actionTable->SourceControlShowExplorer, connected},
+        {actionTable->SourceControlRefreshStatus, connected && row},
+        {actionTable->SourceControlShowStatus, connected && row},
+        {actionTable->SourceControlAddToSourceControl, add},
+        {actionTable->SourceControlCheckIn, checkIn},
+        {actionTable->SourceControlCheckOut, checkOut},
+        {actionTable->SourceControlUndoCheckOut, undo},
+        {actionTable->SourceControlGetLatest, get},
+        {actionTable->SourceControlShowDiffs, diffs},
+        {actionTable->SourceControlMerge, merge},
+        {actionTable->SourceControlRemoveFromSourceControl, controlled},
+        {actionTable->SourceControlShowHistory, controlled},
+        {actionTable->SourceControlAddToSourceControlRecursive, branch},
+        {actionTable->SourceControlCheckInRecursive, branch},
+        {actionTable->SourceControlGetLatestRecursive, branch},
+        {actionTable->SourceControlCheckOutRecursive, branch && usesCheckOut},
+        {actionTable->SourceControlUndoCheckOutRecursive, branch && usesCheckOut},
+    };
+    for (const auto &[action, on] : states)
+        enable(action, on);
 }
 
 // The file operations

@@ -109,7 +109,11 @@ class SourceCodeControlDifferentDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum Choice { Overwrite = 0, Leave = 1, UseProviderMerge = 2 };
+    enum Choice {
+        Overwrite = SourceCodeControlHost::Overwrite,
+        Leave = SourceCodeControlHost::Leave,
+        UseProviderMerge = SourceCodeControlHost::UseProviderMerge
+    };
 
     SourceCodeControlDifferentDialog(QWidget *parent, const QString &caption, const QString &text, bool offerMerge);
 

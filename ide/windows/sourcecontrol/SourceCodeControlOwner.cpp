@@ -155,8 +155,6 @@ const SourceCodeControlOwner::Operation operations[] = {
      std::nullopt},
 };
 
-enum DifferentChoice { Overwrite = 0, Leave = 1, UseProviderMerge = 2 };
-
 } // namespace
 
 const SourceCodeControlOwner::Operation *SourceCodeControlOwner::operation(int code)
@@ -317,7 +315,7 @@ bool SourceCodeControlOwner::run(int code, const QList<SourceCodeControlFile> &f
                 const std::optional<int> choice = different(file.path, false);
                 if (!choice)
                     continue;
-                overwrite = *choice == Overwrite;
+                overwrite = *choice == SourceCodeControlHost::Overwrite;
             }
             flag = overwrite;
             break;
@@ -343,10 +341,10 @@ bool SourceCodeControlOwner::run(int code, const QList<SourceCodeControlFile> &f
                 const std::optional<int> choice = different(file.path, true);
                 if (!choice)
                     continue;
-                leave = *choice == Leave;
+                leave = *choice == SourceCodeControlHost::Leave;
                 if (leave)
                     continue;
-                merge = *choice == UseProviderMerge;
+                merge = *choice == SourceCodeControlHost::UseProviderMerge;
             }
             flag = merge;
             break;

@@ -58,11 +58,12 @@ public:
         bool dontShowAgain = false;
     };
     virtual std::optional<FileListAnswer> chooseFiles(int operation, QList<SourceCodeControlFile> &files, bool offerInhibit) = 0;
-    // A file that differs: overwrite (0), leave (1) or, when offered, let the provider merge (2),
-    // and whether the choice holds for the rest of the operation. Nothing when cancelled.
+    // A file that differs: overwrite it, leave it or, when offered, let the provider merge, and
+    // whether the choice holds for the rest of the operation. Nothing when cancelled.
+    enum DifferentChoice { Overwrite = 0, Leave = 1, UseProviderMerge = 2 };
     struct DifferentAnswer
     {
-        int choice = 0;
+        int choice = Overwrite;
         bool applyToAll = false;
     };
     virtual std::optional<DifferentAnswer> askDifferent(const QString &caption, const QString &text, bool offerMerge) = 0;

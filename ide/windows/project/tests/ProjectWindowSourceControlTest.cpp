@@ -204,6 +204,18 @@ protected:
         writeBytes(tree + "/util.c", "int one = 1;\nint two = 2;\nint three = 3;\n");
         return tree;
     }
+    // A Subversion repository holding the tree as "proj", the plug-in loaded and pointed at it;
+    // nothing without the client.
+    std::optional<ClientRepository> subversion()
+    {
+        auto repository = ClientRepository::make("plimsy", m_dir.filePath("repo"), writeTree());
+        if (repository) {
+            load("plimsy");
+            for (const auto &[key, value] : repository->settings(repository->root))
+                provider->get()->setProperty(key, value);
+        }
+        return repository;
+    }
     void select(const QString &name)
     {
         ProjectItem *row = rowNamed(window.getTopProjectItem(), name);
@@ -272,17 +284,12 @@ protected:
 
 TEST_F(SourceControlWindow, SubversionFromTheTreeConnectsAddsComparesChecksInAndMergesTheLatest)
 {
-    const QString svn = QStandardPaths::findExecutable("svn");
-    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+    const auto repository = subversion();
+    if (!repository)
         KESTRUN_MISSING_TOOL() << "svn is not installed";
-    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, wc = m_dir.filePath("wc");
-    RUN_OK({"svnadmin", "create", repo});
-    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
-    RUN_OK({svn, "checkout", "-q", url + "/proj", wc});
+    const QString svn = repository->client, url = repository->root, wc = m_dir.filePath("wc");
+    repository->checkout(wc);
     writeBytes(wc + "/notes né.txt", "notes\n");
-    load("plimsy");
-    provider->get()->setProperty("Environment/Source Code Control/SVNExecutable", svn);
-    provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
 
     ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
     rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
@@ -508,21 +515,15 @@ TEST_F(SourceControlWindow, CvsWithEditsChecksOutWithATickAndChecksInToTheLog)
 
 TEST_F(SourceControlWindow, CheckInOfAFileTakenFromAnOldVersionAsksWithNoTheDefaultAndNoSkipsIt)
 {
-    const QString svn = QStandardPaths::findExecutable("svn");
-    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+    const auto repository = subversion();
+    if (!repository)
         KESTRUN_MISSING_TOOL() << "svn is not installed";
-    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, wc = m_dir.filePath("wc"),
-                  other = m_dir.filePath("other");
-    RUN_OK({"svnadmin", "create", repo});
-    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
-    RUN_OK({svn, "checkout", "-q", url + "/proj", wc});
-    RUN_OK({svn, "checkout", "-q", url + "/proj", other});
+    const QString svn = repository->client, url = repository->root, wc = m_dir.filePath("wc"), other = m_dir.filePath("other");
+    repository->checkout(wc);
+    repository->checkout(other);
     writeBytes(other + "/main.c", "/* theirs */\n");
     RUN_OK({svn, "commit", "-q", "-m", "theirs", other});
     writeBytes(wc + "/main.c", "/* ours */\n");
-    load("plimsy");
-    provider->get()->setProperty("Environment/Source Code Control/SVNExecutable", svn);
-    provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
     ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
     rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
     connect(url, wc, "proj", false);
@@ -553,13 +554,11 @@ TEST_F(SourceControlWindow, CheckInOfAFileTakenFromAnOldVersionAsksWithNoTheDefa
 
 TEST_F(SourceControlWindow, TheSessionConnectsAgainWithoutAQuestionAndAnotherProvidersLoginKeepsItsDatabase)
 {
-    const QString svn = QStandardPaths::findExecutable("svn");
-    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+    const auto repository = ClientRepository::make("plimsy", m_dir.filePath("repo"), writeTree());
+    if (!repository)
         KESTRUN_MISSING_TOOL() << "svn is not installed";
-    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, wc = m_dir.filePath("wc");
-    RUN_OK({"svnadmin", "create", repo});
-    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
-    RUN_OK({svn, "checkout", "-q", url + "/proj", wc});
+    const QString svn = repository->client, url = repository->root, wc = m_dir.filePath("wc");
+    repository->checkout(wc);
     // the plug-in comes through the installation's providers file, as at start-up
     for (const char *file : {"scproviders.xml", "plimsy.so"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUN_STAGE_DIR "/bin/") + file, m_dir.filePath("install/bin/") + file));
@@ -616,18 +615,13 @@ TEST_F(SourceControlWindow, TheSessionConnectsAgainWithoutAQuestionAndAnotherPro
 
 TEST_F(SourceControlWindow, ASolutionOpenedFromSubversionComesIntoAnEmptyFolderWithEveryFile)
 {
-    const QString svn = QStandardPaths::findExecutable("svn");
-    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+    const auto repository = subversion();
+    if (!repository)
         KESTRUN_MISSING_TOOL() << "svn is not installed";
-    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, local = m_dir.filePath("fresh");
-    RUN_OK({"svnadmin", "create", repo});
-    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
+    const QString svn = repository->client, url = repository->root, local = m_dir.filePath("fresh");
     QDir().mkpath(local);
     // a file of the solution that only this folder has survives the fetch of the others
     writeBytes(local + "/notes né.txt", "mine\n");
-    load("plimsy");
-    provider->get()->setProperty("Environment/Source Code Control/SVNExecutable", svn);
-    provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
 
     answers.then([](QWidget *w) { as<SourceCodeControlLoginDialog>(w)->accept(); });
     answers.then(pickSolution);
@@ -669,17 +663,12 @@ TEST_F(SourceControlWindow, ASolutionOpenedFromSubversionComesIntoAnEmptyFolderW
 
 TEST_F(SourceControlWindow, SubversionStatusBoxPropertiesOptionsToggleProgressAndReloadOfAChangedSolution)
 {
-    const QString svn = QStandardPaths::findExecutable("svn");
-    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+    const auto repository = subversion();
+    if (!repository)
         KESTRUN_MISSING_TOOL() << "svn is not installed";
-    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, wc = m_dir.filePath("wc");
-    RUN_OK({"svnadmin", "create", repo});
-    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
-    RUN_OK({svn, "checkout", "-q", url + "/proj", wc});
+    const QString svn = repository->client, url = repository->root, wc = m_dir.filePath("wc");
+    repository->checkout(wc);
     writeBytes(wc + "/notes né.txt", "notes\n");
-    load("plimsy");
-    provider->get()->setProperty("Environment/Source Code Control/SVNExecutable", svn);
-    provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
     // the settings came after the window: it hears them from now on
     QObject::connect(environmentSettings, SIGNAL(settingChanged(QString)), &window, SLOT(settingChanged(QString)));
     SourceControlPropertyPane pane;

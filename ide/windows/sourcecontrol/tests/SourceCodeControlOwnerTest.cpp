@@ -56,7 +56,8 @@ auto withComment(const QString &comment)
     };
 }
 
-const SourceCodeControlHost::DifferentAnswer overwrite{0, false}, providerMerge{2, false};
+const SourceCodeControlHost::DifferentAnswer overwrite{SourceCodeControlHost::Overwrite, false},
+    providerMerge{SourceCodeControlHost::UseProviderMerge, false};
 
 } // namespace
 
@@ -252,7 +253,7 @@ TEST_F(SourceCodeControlOwnerRun, AnswersHoldForTheRestOfTheOperationAndTheListK
     repository->commit(other);
     owner.clearStatusCache();
     const QStringList all{"a.c", "b.c", "c.c"};
-    host.different.push_back(SourceCodeControlHost::DifferentAnswer{1, true});
+    host.different.push_back(SourceCodeControlHost::DifferentAnswer{SourceCodeControlHost::Leave, true});
     EXPECT_TRUE(owner.run(GetLatest, files(all), nullptr));
     EXPECT_EQ(host.take(host.listed), QStringList({"Get Latest|proj/a.c,proj/b.c,proj/c.c"}));
     EXPECT_EQ(host.take(host.asked).size(), 1);
@@ -296,7 +297,7 @@ TEST_F(SourceCodeControlOwnerRun, AnswersHoldForTheRestOfTheOperationAndTheListK
     EXPECT_EQ(inhibit->valueText(), "Yes");
     EXPECT_EQ(readBytes(wc + "/a.c"), "int theirs;\n");
     EXPECT_EQ(readBytes(wc + "/c.c"), "int ours;\n");
-    host.different.push_back(SourceCodeControlHost::DifferentAnswer{0, true});
+    host.different.push_back(SourceCodeControlHost::DifferentAnswer{SourceCodeControlHost::Overwrite, true});
     EXPECT_TRUE(owner.run(GetLatest, files(all), inhibit));
     EXPECT_TRUE(host.take(host.listed).isEmpty());
     EXPECT_EQ(host.take(host.asked).size(), 1);

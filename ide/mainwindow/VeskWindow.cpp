@@ -548,17 +548,17 @@ int VeskWindow::currentFrameIndex() const
 
 QStringList VeskWindow::debugSearchPath() const
 {
-    return d->m_debugSession->sources().folders;
+    return d->m_debugSession->sourceFolders();
 }
 
 bool VeskWindow::useMatchingRootDirectories() const
 {
-    return d->m_debugSession->sources().matchRoots;
+    return d->m_debugSession->matchesSourceRoots();
 }
 
 bool VeskWindow::ignoreMissingSourceFiles() const
 {
-    return d->m_debugSession->sources().ignoreMissing;
+    return d->m_debugSession->ignoresMissingSources();
 }
 
 TextIconLabel *VeskWindow::runStatePane() const

@@ -351,8 +351,7 @@ public:
     void showBuildLog() override { m_window.showBuildLog(); }
     void buildFinished(int result, const QString &line) override
     {
-        m_window.d->m_debugSession->sources().lineCachePath = Path();
-        m_window.d->m_debugSession->sources().lineCache.clear();
+        m_window.d->m_debugSession->forgetSourceLines();
         for (CodeEdit *edit : m_window.codeEditors())
             m_window.editorManager()->markBuildMessages(edit);
         m_window.refreshEditors();

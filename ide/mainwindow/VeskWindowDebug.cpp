@@ -58,6 +58,31 @@ void waitWhileRunning(const DebugSession &session)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// One of the Debug menu's start commands on the active project or the selected element, through the
+// window's start operations. A failed start stops there: its text is shown and the IDE stays usable.
+void runStartCommand(VeskWindow &window, const DebugStart &start)
+{
+    try {
+        ProjectElement *element =
+            start.element == DebugStart::ActiveProject ? window.activeProject() : window.selectedElement();
+        switch (start.command) {
+        case DebugStart::Debug:
+            window.startDebugging(element, window.buildConfiguration(), start.reset, start.download, start.stepInto);
+            break;
+        case DebugStart::WithoutDebugging:
+            window.startWithoutDebugging(element, window.buildConfiguration());
+            break;
+        case DebugStart::Verify:
+            window.verifyDownload(element, window.buildConfiguration());
+            break;
+        }
+    } catch (const HException &e) {
+        window.displayError(QString::fromStdString(e.message()));
+    } catch (const DebuggerBreakpointFailure &e) {
+        window.displayError(e.message());
+    }
+}
+
 } // namespace
 
 void logEvent(const QString &line)
@@ -71,54 +96,54 @@ void VeskWindow::startDebugging(ProjectElement *, const QString &, bool, bool, b
 void VeskWindow::startWithoutDebugging(ProjectElement *, const QString &) {}
 void VeskWindow::verifyDownload(ProjectElement *, const QString &) {}
 
-// The start commands: the session starts the active project or the selected element.
+// The start commands: the active project or the selected element started as the command says.
 void VeskWindow::debugStartActiveClicked()
 {
-    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, true, false});
+    runStartCommand(*this, {DebugStart::ActiveProject, DebugStart::Debug, true, true, false});
 }
 void VeskWindow::debugStepIntoActiveClicked()
 {
-    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, true, true});
+    runStartCommand(*this, {DebugStart::ActiveProject, DebugStart::Debug, true, true, true});
 }
 void VeskWindow::debugResetActiveClicked()
 {
-    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, false, false});
+    runStartCommand(*this, {DebugStart::ActiveProject, DebugStart::Debug, true, false, false});
 }
 void VeskWindow::debugAttachActiveClicked()
 {
-    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, false, false, false});
+    runStartCommand(*this, {DebugStart::ActiveProject, DebugStart::Debug, false, false, false});
 }
 void VeskWindow::debugExecuteActiveClicked()
 {
-    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::WithoutDebugging});
+    runStartCommand(*this, {DebugStart::ActiveProject, DebugStart::WithoutDebugging});
 }
 void VeskWindow::debugVerifyActiveClicked()
 {
-    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Verify});
+    runStartCommand(*this, {DebugStart::ActiveProject, DebugStart::Verify});
 }
 void VeskWindow::debugStartSelectedClicked()
 {
-    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, true, false});
+    runStartCommand(*this, {DebugStart::SelectedElement, DebugStart::Debug, true, true, false});
 }
 void VeskWindow::debugStepIntoSelectedClicked()
 {
-    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, true, true});
+    runStartCommand(*this, {DebugStart::SelectedElement, DebugStart::Debug, true, true, true});
 }
 void VeskWindow::debugResetSelectedClicked()
 {
-    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, false, false});
+    runStartCommand(*this, {DebugStart::SelectedElement, DebugStart::Debug, true, false, false});
 }
 void VeskWindow::debugAttachSelectedClicked()
 {
-    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, false, false, false});
+    runStartCommand(*this, {DebugStart::SelectedElement, DebugStart::Debug, false, false, false});
 }
 void VeskWindow::debugExecuteSelectedClicked()
 {
-    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::WithoutDebugging});
+    runStartCommand(*this, {DebugStart::SelectedElement, DebugStart::WithoutDebugging});
 }
 void VeskWindow::debugVerifySelectedClicked()
 {
-    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Verify});
+    runStartCommand(*this, {DebugStart::SelectedElement, DebugStart::Verify});
 }
 
 void VeskWindow::debugStopClicked()
@@ -202,10 +227,9 @@ void VeskWindow::endDebugging()
         theDebugger->removeAllBreakpoints();
         theDebugger->endSession();
     }
-    d->m_debugSession->sources().lineCachePath = Path();
-    d->m_debugSession->sources().lineCache.clear();
-    d->m_debugSession->sources().ignoreMissing = false;
-    d->m_debugSession->sources().matchRoots = true;
+    d->m_debugSession->forgetSourceLines();
+    d->m_debugSession->setIgnoreMissingSources(false);
+    d->m_debugSession->setMatchSourceRoots(true);
 }
 
 void VeskWindow::switchWorkspaceForDebug(int mode)
@@ -225,7 +249,7 @@ void VeskWindow::debugBreakClicked()
 {
     if (runState() == DebuggerHost::Running && theDebugger)
         theDebugger->stop();
-    d->m_debugSession->autoStepping() = false;
+    d->m_debugSession->setAutoStepping(false);
     if (actionTable && actionTable->DebugAutoStep)
         actionTable->DebugAutoStep->setChecked(false);
 }
@@ -238,14 +262,14 @@ void VeskWindow::debugAutoStepToggled(bool on)
 {
     if (!on || !theDebugger)
         return;
-    d->m_debugSession->autoStepping() = true;
+    d->m_debugSession->setAutoStepping(true);
     struct Clear
     {
-        bool &flag;
-        ~Clear() { flag = false; }
-    } clear{d->m_debugSession->autoStepping()};
+        DebugSession &session;
+        ~Clear() { session.setAutoStepping(false); }
+    } clear{*d->m_debugSession};
     auto actionOn = [] { return actionTable && actionTable->DebugAutoStep && actionTable->DebugAutoStep->isChecked(); };
-    while (d->m_debugSession->autoStepping() && actionOn() && d->m_debugSession->isDebugging()) {
+    while (d->m_debugSession->isAutoStepping() && actionOn() && d->m_debugSession->isDebugging()) {
         setStatusDisplay(DebuggerHost::Running);
         try {
             if (!theDebugger->stepInto(d->m_debugSession->displayMode())) {
@@ -263,7 +287,7 @@ void VeskWindow::debugAutoStepToggled(bool on)
         // The target's stop arrives as an event; sleep on the event queue until it does.
         waitWhileRunning(*d->m_debugSession);
     }
-    d->m_debugSession->autoStepping() = false;
+    d->m_debugSession->setAutoStepping(false);
     setStatusDisplay(runState());
     updateDebugActions();
     updateGUI(nullptr);
@@ -315,15 +339,12 @@ void VeskWindow::updateDebugActions()
     in.selectionIsExecutable = in.solution && executable(selectedElement());
     in.frames = runState() == DebuggerHost::Stopped && theDebugger ? theDebugger->numberOfFrames() : 0;
     in.frameIndex = d->m_debugSession->currentFrameIndex();
-    in.autoStepping = d->m_debugSession->autoStepping();
+    in.autoStepping = d->m_debugSession->isAutoStepping();
     in.debuggerHasTrace = theDebugger && theDebugger->hasTrace();
     in.debuggerHasCounts = theDebugger && theDebugger->hasExecutionCounts();
     const DebugActionStates states = debugActionStates(in);
     for (const auto &[name, on] : states.enabled) {
-        QPointer<QAction> &action = d->m_debugSession->debugAction(QByteArray(name));
-        if (!action)
-            action = actionNamed(name);
-        enable(action, on);
+        enable(d->m_debugSession->debugAction(QByteArray(name), [&, name = name] { return actionNamed(name); }), on);
     }
     Actions &a = *actionTable;
     if (a.DebugGo && a.DebugStartActive) {
@@ -436,9 +457,8 @@ void VeskWindow::Private::setStatusPaneForState(DebuggerHost::RunState state)
     static const char *const texts[] = {"Idle", "Building", "Running", "Stopped"};
     if (state == DebuggerHost::Running) {
         m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGreen()));
-        m_debugSession->runningIndicatorOn() = true;
     } else if (state == DebuggerHost::Stopped) {
-        if (!m_debugSession->autoStepping())
+        if (!m_debugSession->isAutoStepping())
             m_runStatePane->setSegmentIcon(0, QIcon(*iconStoppedState()));
     } else if (state == DebuggerHost::Idle) {
         m_runStatePane->setSegmentIcon(0, QIcon(q->hasTarget() ? *iconYellowState() : *iconStatusGrey()));
@@ -475,10 +495,10 @@ void VeskWindow::debugShowNextClicked()
 
 void VeskWindow::debugMessage(const char *text)
 {
-    auto *log = qobject_cast<ConsoleWidget *>(d->m_debugSession->messageLog().data());
+    auto *log = qobject_cast<ConsoleWidget *>(d->m_debugSession->messageLog());
     if (!log) {
         log = new ConsoleWidget(this);
-        d->m_debugSession->messageLog() = log;
+        d->m_debugSession->setMessageLog(log);
         addPlainOutputLog(log, QStringLiteral("Debug Messages"));
     }
     log->append(QString::fromLocal8Bit(text));

@@ -30,17 +30,17 @@ void setSourceFileChooser(SourceFileChooser chooser)
 
 void VeskWindow::setDebugSearchPath(const QStringList &path)
 {
-    d->m_debugSession->sources().folders = path.size() == 1 && path.first().isEmpty() ? QStringList() : path;
+    d->m_debugSession->setSourceFolders(path.size() == 1 && path.first().isEmpty() ? QStringList() : path);
 }
 
 QStringList VeskWindow::debugSearchFileMap() const
 {
-    return d->m_debugSession->sources().fileMap ? d->m_debugSession->sources().fileMap->toStringList() : QStringList();
+    return d->m_debugSession->sourceFileMapRows();
 }
 
 void VeskWindow::setDebugSearchFileMap(const QStringList &map)
 {
-    d->m_debugSession->sourceFileMap().setFromStringList(map);
+    d->m_debugSession->setSourceFileMapRows(map);
 }
 
 Path VeskWindow::searchDebugSourcePath(const Path &file, const QStringList &folders)
@@ -80,7 +80,8 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
                 if (const Path found(element->absoluteFilePath()); found.exists())
                     return found;
     }
-    SourceFileMap &map = d->m_debugSession->sourceFileMap();
+    DebugSession &session = *d->m_debugSession;
+    const SourceFileMap &map = session.sourceFileMap();
     Path mapped;
     if (map.lookup(file, mapped)) {
         if (mapped.isEmpty())
@@ -88,41 +89,42 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
         if (mapped.exists())
             return mapped;
     }
-    if (d->m_debugSession->sources().matchRoots) {
+    if (session.matchesSourceRoots()) {
         const QString rewritten = map.mapByRootDirectory(file);
         if (!rewritten.isEmpty() && Path(rewritten).exists())
             return Path(rewritten);
     }
-    Path found = searchDebugSourcePath(file, d->m_debugSession->sources().folders);
+    Path found = searchDebugSourcePath(file, session.sourceFolders());
     if (found.isEmpty() && environmentSettings)
         if (EnvironmentPropertyValue *global = environmentSettings->value(EnvironmentSetting::DebuggerSourcePath))
             found = searchDebugSourcePath(file, global->stringListValue());
     if (!found.isEmpty())
         return found;
-    if (d->m_debugSession->sources().ignoreMissing) {
-        map.insert(file, Path(), false);
+    if (session.ignoresMissingSources()) {
+        session.mapSourceFile(file, Path(), false);
         return Path();
     }
     const QString caption = QStringLiteral("Locate ") + file.path();
     const QString chosen = s_chooser ? s_chooser(caption, file.fileName())
                                      : openFileName(QString(), file.fileName(), caption, QString());
     if (!chosen.isEmpty()) {
-        map.insert(file, Path(chosen), d->m_debugSession->sources().matchRoots);
+        session.mapSourceFile(file, Path(chosen), session.matchesSourceRoots());
         return Path(chosen);
     }
     const int answer = askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Debug"),
                                          QStringLiteral("Ignore ") + file.path() + QStringLiteral(" in future?"),
                                          VeskMessageBox::Yes, VeskMessageBox::No, VeskMessageBox::YesAll);
     if (answer == VeskMessageBox::Yes || answer == VeskMessageBox::YesAll)
-        map.insert(file, Path(), false);
+        session.mapSourceFile(file, Path(), false);
     if (answer == VeskMessageBox::YesAll)
-        d->m_debugSession->sources().ignoreMissing = true;
+        session.setIgnoreMissingSources(true);
     return Path();
 }
 
 QString VeskWindow::sourceLine(const Path &file, int line)
 {
-    if (file.isEmpty() || !(file == d->m_debugSession->sources().lineCachePath)) {
+    DebugSession &session = *d->m_debugSession;
+    if (!session.hasSourceLinesOf(file)) {
         const Path found = findDebugSourceFile(file);
         QFile source(found.path());
         if (found.isEmpty() || !source.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -131,26 +133,26 @@ QString VeskWindow::sourceLine(const Path &file, int line)
         QStringList lines;
         while (!in.atEnd())
             lines << in.readLine();
-        d->m_debugSession->sources().lineCache = lines;
-        d->m_debugSession->sources().lineCachePath = file;
+        session.setSourceLines(file, lines);
     }
     // A line past the end of the file (an older build's line table) has no text.
-    if (line < 1 || line > d->m_debugSession->sources().lineCache.size())
+    const QStringList &lines = session.sourceLines();
+    if (line < 1 || line > lines.size())
         return QString();
-    return d->m_debugSession->sources().lineCache[line - 1];
+    return lines[line - 1];
 }
 
 void VeskWindow::debugEditSearchPaths()
 {
     EnvironmentPropertyValue *global =
         environmentSettings ? environmentSettings->value(EnvironmentSetting::DebuggerSourcePath) : nullptr;
-    DebugSearchPathDialog dialog(this, global ? global->stringListValue() : QStringList(), d->m_debugSession->sources().folders,
-                                 d->m_debugSession->sourceFileMap(), d->m_debugSession->sources().matchRoots);
+    DebugSearchPathDialog dialog(this, global ? global->stringListValue() : QStringList(), d->m_debugSession->sourceFolders(),
+                                 d->m_debugSession->sourceFileMap(), d->m_debugSession->matchesSourceRoots());
     if (runDebugDialog(dialog) != QDialog::Accepted)
         return;
     if (global)
         global->setValue(dialog.globalPath());
     setDebugSearchPath(dialog.sessionPath());
-    d->m_debugSession->sourceFileMap() = dialog.fileMap();
-    d->m_debugSession->sources().matchRoots = dialog.useMatchingRoots();
+    d->m_debugSession->setSourceFileMap(dialog.fileMap());
+    d->m_debugSession->setMatchSourceRoots(dialog.useMatchingRoots());
 }

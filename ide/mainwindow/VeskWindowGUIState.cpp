@@ -125,7 +125,7 @@ void VeskWindow::updateGUI(QWidget *w)
         d->m_readOnlyPane->setPalette(readOnlyPalette);
 
     // 4. Caption.
-    const QString caption = windowCaption(QString::fromUtf8(productName()), runState(), d->m_debugSession->autoStepping(), title);
+    const QString caption = windowCaption(QString::fromUtf8(productName()), runState(), d->m_debugSession->isAutoStepping(), title);
     if (windowTitle() != caption)
         setWindowTitle(caption);
 

@@ -295,14 +295,14 @@ ObjectFileInterface *VeskWindow::currentExecutable()
         if (isExecutableType(project) && theBuildSystem) {
             const Path output(theBuildSystem->outputFile(project, buildConfiguration(), true));
             if (output.exists())
-                d->m_debugSession->executable().reset(createObjectFileInterface(output));
+                d->m_debugSession->setExecutable(std::unique_ptr<ObjectFileInterface>(createObjectFileInterface(output)));
         }
     }
-    return d->m_debugSession->executable().get();
+    return d->m_debugSession->executable();
 }
 
 void VeskWindow::invalidateCurrentExecutable()
 {
-    d->m_debugSession->executable().reset();
+    d->m_debugSession->setExecutable(nullptr);
     emit currentExecutableChanged();
 }

@@ -4,6 +4,7 @@
 // window's frame, the browser history, the dock layout and its slide-out windows, and the owners of
 // the editors, builds and debug session. Only the window's own sources see it.
 
+#include "ide/mainwindow/DebugSessionWindowHost.h"
 #include "ide/mainwindow/VeskWindow.h"
 
 #include <QDate>
@@ -147,7 +148,7 @@ struct VeskWindow::Private
     HostGuard m_hostGuard{q};
     QList<QWidget *> m_dockFocusOrder;
     std::unique_ptr<class BuildManager> m_buildManager;
-    std::unique_ptr<DebugSession> m_debugSession = std::make_unique<DebugSession>(*q);
+    std::unique_ptr<DebugSession> m_debugSession = makeDebugSession(*q);
 
     void buildCentralWidget();
     void createListActions();

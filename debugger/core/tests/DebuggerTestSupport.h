@@ -11,6 +11,7 @@
 #include "debuginfo/ElfDwarfFile.h"
 #include "target/TargetIOServer.h"
 #include "target/sim/QuellinTargetInterface.h"
+#include "tools/testsupport/SourceMarkers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,18 +42,7 @@ inline bool waitForChange(const int &counter, int timeoutMs)
     return counter != before;
 }
 
-// The line of a source file that carries the marker comment ("/* MARKER */"), -1 when none does.
-inline int markedLineIn(const QString &path, const char *marker)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(QByteArray("/* ") + marker + " */"))
-            return i + 1;
-    return -1;
-}
+using ::markedLineIn;
 
 inline int markedLine(const char *marker)
 {

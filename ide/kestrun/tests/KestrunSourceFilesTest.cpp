@@ -58,8 +58,8 @@ TEST_F(KestrunSourceFilesTest, RulesInTheirOrder)
     touch(root() + QStringLiteral("/session2/src/deep.c"));
     touch(root() + QStringLiteral("/session2/bare.c"));
     touch(root() + QStringLiteral("/global/g.c"));
-    w.debugSession()->sourceFileMap().insert(Path(QStringLiteral("/build/x/m.c")), Path(root() + QStringLiteral("/mapped/m.c")), false);
-    w.debugSession()->sourceFileMap().insert(Path(QStringLiteral("/build/x/ignored.c")), Path(), false);
+    w.debugSession()->mapSourceFile(Path(QStringLiteral("/build/x/m.c")), Path(root() + QStringLiteral("/mapped/m.c")), false);
+    w.debugSession()->mapSourceFile(Path(QStringLiteral("/build/x/ignored.c")), Path(), false);
     w.setDebugSearchPath({root() + QStringLiteral("/session"), root() + QStringLiteral("/session2")});
     settings().value(EnvironmentSetting::DebuggerSourcePath)->setValue(QStringList{root() + QStringLiteral("/global")});
 
@@ -108,10 +108,12 @@ TEST_F(KestrunSourceFilesTest, AnswersAreRememberedAndRootsLearnedOnlyWhereTheyC
     EXPECT_TRUE(chooserAsked.isEmpty());
 
     // A root maps a file only when all of its folders lead the file's path; the longest one wins.
-    SourceFileMap &map = w.debugSession()->sourceFileMap();
-    map.setRootPairs({{{QStringLiteral("c:"), QStringLiteral("build")}, {root(), QStringLiteral("work")}},
-                      {{QStringLiteral("c:"), QStringLiteral("build"), QStringLiteral("inner")},
-                       {root(), QStringLiteral("deeper"), QStringLiteral("inner")}}});
+    SourceFileMap roots = w.debugSession()->sourceFileMap();
+    roots.setRootPairs({{{QStringLiteral("c:"), QStringLiteral("build")}, {root(), QStringLiteral("work")}},
+                        {{QStringLiteral("c:"), QStringLiteral("build"), QStringLiteral("inner")},
+                         {root(), QStringLiteral("deeper"), QStringLiteral("inner")}}});
+    w.debugSession()->setSourceFileMap(roots);
+    const SourceFileMap &map = w.debugSession()->sourceFileMap();
     EXPECT_EQ(map.mapByRootDirectory(Path(QStringLiteral("c:/build/inner/c.c"))), root() + QStringLiteral("/deeper/inner/c.c"));
     EXPECT_EQ(map.mapByRootDirectory(Path(QStringLiteral("c:/build/lib/b.c"))), root() + QStringLiteral("/work/lib/b.c"));
     EXPECT_TRUE(map.mapByRootDirectory(Path(QStringLiteral("c:/builds/lib/b.c"))).isNull());
@@ -157,8 +159,8 @@ TEST_F(KestrunSourceFilesTest, TheSearchPathsDialogEditsThePathsTheMapAndTheRoot
     VeskWindow &w = mainWindow();
     settings().value(EnvironmentSetting::DebuggerSourcePath)->setValue(QStringList{QStringLiteral("/g1")});
     w.setDebugSearchPath({QStringLiteral("/s1")});
-    w.debugSession()->sourceFileMap().insert(Path(QStringLiteral("/build/a/x.c")), Path(QStringLiteral("/here/a/x.c")), true);
-    w.debugSession()->sourceFileMap().insert(Path(QStringLiteral("/build/b.c")), Path(), false);
+    w.debugSession()->mapSourceFile(Path(QStringLiteral("/build/a/x.c")), Path(QStringLiteral("/here/a/x.c")), true);
+    w.debugSession()->mapSourceFile(Path(QStringLiteral("/build/b.c")), Path(), false);
     const QList<SourceFileMap::RootPair> roots = w.debugSession()->sourceFileMap().rootPairs();
     ASSERT_FALSE(roots.isEmpty());
 

@@ -28,7 +28,7 @@ public:
     void setRunState(int state, bool autoStep)
     {
         debugSession()->setRunState(DebuggerHost::RunState(state));
-        debugSession()->autoStepping() = autoStep;
+        debugSession()->setAutoStepping(autoStep);
     }
     QSplitter *middleSplitter() const { return d->m_middleSplitter; }
     void setDocumentArea(QWidget *area) { d->m_documentArea = area; }

@@ -8,6 +8,7 @@
 #include "debuginfo/LoadFileFactory.h"
 #include "editors/diff/VerifyDiffDialog.h"
 #include "editors/veskedit/VeskCodeEditHost.h"
+#include "ide/mainwindow/DebugSessionWindowHost.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
@@ -187,6 +188,7 @@ KestrunWindow::KestrunWindow()
 {
     setDebuggerHost(m_debuggerHost.get());
     setVeskCodeEditHost(m_editorHost.get());
+    installSessionHost();
     // A selected frame (each stop selects frame 0) is what the watch, memory, variable and register
     // windows show.
     connect(this, &VeskWindow::invalidateDisplayWindows, this, &KestrunWindow::refreshDisplayWindows);
@@ -233,6 +235,8 @@ KestrunWindow::KestrunWindow()
 
 KestrunWindow::~KestrunWindow()
 {
+    // The session outlives this part of the window: its host is the base window's again.
+    debugSession()->setHost(std::make_unique<DebugSessionWindowHost>(*this));
     // The targets window may go with the main window's children, after this part of it.
     disconnect(m_selectionWatch);
     // The targets window outlives this part of the window.

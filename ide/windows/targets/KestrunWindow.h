@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ide/mainwindow/VeskWindow.h"
-#include "ide/windows/targets/FileStamp.h"
+#include "ide/mainwindow/DebugSessionFileStamp.h"
 #include "target/TargetInterface.h"
 
 #include <QPointer>
@@ -40,15 +40,13 @@ public:
     TargetIOServer *targetIOServer() const { return m_server; }
     TargetIOServerWindow *debugTerminalWindow() const { return m_terminalWindow; }
 
+    // The debug session starts, runs and verifies the program (DebugSession), with this window as
+    // its host.
     void startDebugging(ProjectElement *project, const QString &configuration, bool reset, bool load,
                         bool stepInto) override;
     void startWithoutDebugging(ProjectElement *project, const QString &configuration) override;
     void verifyDownload(ProjectElement *project, const QString &configuration) override;
-    // Whether to go on: an out-of-date project is built first when the user says so (or has said
-    // so for good, "Environment/Build/Build Before Debug"), an up-to-date one is built to show so.
     bool buildBeforeDebugging(ProjectElement *project, const QString &configuration);
-    // Whether to go on: the project's "Target" processor matches the connected target's, or the user
-    // chose to download anyway ("Target/Enable Processor Check" off: no check).
     bool checkTargetProcessor(ProjectElement *project, const QString &configuration);
 
     // The project's "Load File Type"; detected from the file when that is "Detect" or empty, or
@@ -129,9 +127,10 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    friend class KestrunSessionHost;
+    // The debug session asks this window for the target side.
+    void installSessionHost();
     std::uint32_t capabilityWord() const;
-    // The program's working directory and arguments from the project, its host files closed.
-    void prepareProgramRun(ProjectElement *project, const QString &configuration);
     // Shows or focuses the debug terminal as "Environment/Show Debug Terminal" says.
     void reactOnTerminal(bool input);
     // The watch and memory windows show the values of a stop.
@@ -139,20 +138,15 @@ private:
     struct TargetAbilities abilities() const;
     void showTargetPane();
     // The image opened last and what it was opened from; the session keeps its own hold on the
-    // image it handed to the debugger, so that another file opened meanwhile does not take it away.
+    // image it handed to the debugger.
     std::shared_ptr<LoadFileInterface> m_image;
     FileStamp m_imageStamp;
-    std::shared_ptr<LoadFileInterface> m_program;
-    Path m_programPath;
     QPointer<TargetInterface> m_target;
     QMetaObject::Connection m_selectionWatch;
     TargetIOServer *m_server = nullptr;
     TargetIOServerWindow *m_terminalWindow = nullptr;
     TargetConnectionWatch *m_watch = nullptr;
     std::uint32_t m_capabilities = 0;
-    std::uint32_t m_entryPoint = 0;
-    // The file last downloaded and its time then: an unchanged file need not go down again.
-    FileStamp m_lastLoaded;
     std::unique_ptr<class KestrunDebuggerHost> m_debuggerHost;
     std::unique_ptr<class KestrunEditorHost> m_editorHost;
 };

@@ -46,7 +46,7 @@ std::uint32_t addressOf(const QString &text, const char *what)
 
 void KestrunWindow::invalidateLoadDependencyChecking()
 {
-    m_lastLoaded.clear();
+    debugSession()->invalidateLoadDependencyChecking();
 }
 
 QString KestrunWindow::loadFileType(const Path &path, ProjectElement *project, const QString &configuration)

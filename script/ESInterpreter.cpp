@@ -1453,10 +1453,31 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = r;
                     NEXT;
                 }
-                case OP_INCG: OPLABEL(INCG) case OP_DECG: OPLABEL(DECG) case OP_INCA: OPLABEL(INCA)
-                case OP_DECA: OPLABEL(DECA) case OP_INCL: OPLABEL(INCL) case OP_DECL: OPLABEL(DECL)
+                // The usual loop counters, numbers in slots of their own kind: one in place without
+                // asking which slot; anything else the way of the other forms.
+#define INCREMENT_IN_PLACE(slotOf)                                                                      \
+    {                                                                                                   \
+        ESValue &counter = slotOf(operand16(code + pc));                                                \
+        if (counter.tag == TagNumber) {                                                                 \
+            pc += 2;                                                                                    \
+            counter.number += 1;                                                                        \
+            NEXT_PURE;                                                                                  \
+        }                                                                                               \
+        goto incrementOrDecrement;                                                                      \
+    }
+#define GLOBAL_SLOT(i) globals[(i)].value
+#define ARGUMENT_SLOT(i) argumentBase[(i)]
+                case OP_INCG: OPLABEL(INCG) INCREMENT_IN_PLACE(GLOBAL_SLOT)
+                case OP_INCA: OPLABEL(INCA) INCREMENT_IN_PLACE(ARGUMENT_SLOT)
+                case OP_INCL: OPLABEL(INCL) INCREMENT_IN_PLACE(LOCAL_SLOT)
+#undef INCREMENT_IN_PLACE
+#undef GLOBAL_SLOT
+#undef ARGUMENT_SLOT
+                case OP_DECG: OPLABEL(DECG)
+                case OP_DECA: OPLABEL(DECA) case OP_DECL: OPLABEL(DECL)
                 case OP_INCM: OPLABEL(INCM) case OP_DECAM: OPLABEL(DECAM) case OP_INCLM: OPLABEL(INCLM)
                 case OP_DECLM: OPLABEL(DECLM) {
+                incrementOrDecrement:
                     const unsigned op = code[pc - 1];
                     const uint32_t i = U16();
                     ESValue *slot;

@@ -951,6 +951,24 @@ TEST_F(Engine, NamesReadAndWrittenByNameFollowEachCallsActivation)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+// ++ on a global, an argument or a local adds to a number in place and converts anything else first.
+TEST_F(Engine, IncrementsOfSlotsConvertWhatIsNotANumber)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"var g = '5'; g++; typeof g + g", "number6"},
+        {"var b = true; b++; var h = 1; var x = h++; b + ',' + x + ',' + h", "2,1,2"},
+        {"function f(a) { a++; return typeof a + a; } f('7')", "number8"},
+        {"function f(a) { a++; return a; } f({valueOf: function () { return 41; }})", "42"},
+        {"function f() { var l = '1', u; l++; u++; return typeof l + l + ',' + u; } f()", "number2,NaN"},
+        {"function f() { var s = 0; for (var i = 0; i < 5; i++) s += i; return s + ':' + i; } f()", "10:5"},
+        {"function f(a) { var l = null; for (var i = 0; i < 3; i++) { a++; l++; } return a + ',' + l; } f('x')",
+         "NaN,3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 // name = name + k on a name found by search adds a number where it is, and keeps the general rules
 // for everything else: texts join, objects convert once, a with object or a caught value that holds
 // the name takes the write, each call's activation has the name where its arguments put it.

@@ -70,8 +70,8 @@ enum ESOperandKind : uint8_t {
     X(DIVN, OpNumber, OpNone) X(MODN, OpNumber, OpNone) X(BITANDN, OpNumber, OpNone)                   \
     X(BITORN, OpNumber, OpNone) X(BITXORN, OpNumber, OpNone) X(SHLN, OpNumber, OpNone)                 \
     X(SHRN, OpNumber, OpNone) X(USHRN, OpNumber, OpNone)                                               \
-    /* name = name + number as one step, ahead of the statement's own instructions */                  \
-    X(ADDWN, OpAtom, OpNumber)
+    /* name = name + number and return name as one step, ahead of the statement's own instructions */ \
+    X(ADDWN, OpAtom, OpNumber) X(RETW, OpAtom, OpNone)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

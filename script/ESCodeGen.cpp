@@ -564,6 +564,8 @@ void ESCompiler::generateStatement(SyntaxNode *node, bool valueWanted)
         --withDepth;
         break;
     case TOK_RETURN:
+        if (node->child[0] && generateNameReturn(node->child[0], l))
+            break;
         if (node->child[0]) {
             generateExpression(node->child[0], true);
             generateExit(nullptr, true);
@@ -814,6 +816,34 @@ bool ESCompiler::generateNameAddition(SyntaxNode *target, SyntaxNode *load, Synt
         currentCode->code[at] = OP_J;
         currentCode->code[at + 1] = uint8_t((at + 5) >> 8);
         currentCode->code[at + 2] = uint8_t(at + 5);
+    }
+    return true;
+}
+
+// return name, for a name found by search and a return that leaves nothing (no with block, no
+// finally): RETW, then the general GETW and RET, which RETW skips where it takes the case. False: not
+// such a return, nothing emitted.
+bool ESCompiler::generateNameReturn(SyntaxNode *value, uint32_t l)
+{
+    if (value->kind != TOK_IDENT || currentCode->length + 7 > 0xFFFF)
+        return false;
+    for (const SyntaxNode *n : statementStack)
+        if (n->kind == TOK_WITH || isTry(n->kind))
+            return false;
+    if (resolveName(value->atom).kind != 3)
+        return false;
+    const int32_t at = currentCode->length;
+    emitOpU16(OP_RETW, atomOperand(value->atom), l);
+    generateLoad(value);
+    generateExit(nullptr, true);
+    emitOp(OP_RET, l);
+    // (RETW counts on the instructions after it being these: anything else, and it only jumps to them)
+    const uint8_t *c = currentCode->code + at;
+    if (currentCode->length - at != 7 || c[3] != OP_GETW || c[6] != OP_RET ||
+        currentCode->operandAt(at + 1) != currentCode->operandAt(at + 4)) {
+        currentCode->code[at] = OP_J;
+        currentCode->code[at + 1] = uint8_t((at + 3) >> 8);
+        currentCode->code[at + 2] = uint8_t(at + 3);
     }
     return true;
 }

@@ -124,6 +124,7 @@ public:
     void generateIncDec(int opcode, SyntaxNode *node, bool valueWanted);
     void generateCompoundAssignment(SyntaxNode *node, bool valueWanted);
     bool generateNameAddition(SyntaxNode *target, SyntaxNode *load, SyntaxNode *number, uint32_t l, uint32_t addLine);
+    bool generateNameReturn(SyntaxNode *value, uint32_t l);
     void generateDelete(SyntaxNode *node, bool valueWanted);
     void generateCall(SyntaxNode *node);
     void generateTry(SyntaxNode *node);

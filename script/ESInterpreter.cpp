@@ -551,7 +551,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_LOGNOT: case OP_J: case OP_JT: case OP_JF:
     case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
-    case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN:
+    case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
         return true;
     default:
         return false;
@@ -1323,6 +1323,24 @@ void ESContext::execute(ESCodeBlock *block)
 #if defined(__GNUC__)
                     goto *local[code[pc++]];
 #else
+                    NEXT_PURE;
+#endif
+                }
+                case OP_RETW: OPLABEL(RETW) {
+                    // return name to a caller in this loop where the read of the GETW after it finds
+                    // the name by its hint: the value straight to the return; else straight on to the
+                    // GETW and RET, so that a host asked after every instruction sees those alone.
+#if defined(__GNUC__)
+                    if (!asksHost && inlineFrames.size() > frameBase) {
+                        if (const ESProperty *p = hintedName(this, block, pc + 5, ATOM(operand16(code + pc)))) {
+                            SET_ACC(p->value);
+                            goto op_RET;
+                        }
+                    }
+                    pc += 2;
+                    goto *local[code[pc++]];
+#else
+                    pc += 2;
                     NEXT_PURE;
 #endif
                 }

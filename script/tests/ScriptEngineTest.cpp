@@ -997,8 +997,32 @@ TEST_F(Engine, AdditionsToNamesFoundBySearchKeepTheGeneralRules)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
-// The addition comes ahead of the statement's general instructions, which the listing shows after it.
-TEST_F(Engine, ListingOfAnAdditionToANameFoundBySearch)
+// return name on a name found by search gives the value the general read finds, to callers in the
+// loop and to native code, past with blocks and try blocks, in recursion and as the hint moves.
+TEST_F(Engine, ReturnsOfNamesFoundBySearchKeepTheGeneralRules)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"function mk() { var n = 'a', o = {}, u; return [function () { return n; }, function () { return o; },"
+         " function () { return u; }]; } var f = mk(); f[0]() + typeof f[1]() + f[2]()", "aobjectundefined"},
+        {"function o() { var q = 1; var f = function (w) { with (w) { return q; } }; return f({}) + ',' + f({q: 2}); }"
+         " o()", "1,2"},
+        {"function o() { var q = 1; var f = function () { try { return q; } finally { q = 2; } }; return f() + ',' + q; }"
+         " o()", "1,2"},
+        {"function f() { try { throw 3; } catch (e) { return function () { return e; }; } } f()()", "3"},
+        {"var q = 9; function f() { try { throw 0; } catch (x) { return function () { return q; }; } } f()()", "9"},
+        {"function o(a) { var n = 5; return function () { return n; }; } o(1)() + o(1, 2, 3)() + o()()", "15"},
+        {"function o() { var v = 7; var x = {valueOf: function () { return v; }}; return x * 2 + x * 1; } o()", "21"},
+        {"function o() { var d = 0; function r(k) { if (k == 0) return d; d = d + 1; return r(k - 1); }"
+         " return r(5) + r(2); } o()", "12"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
+// The addition and the return come ahead of their statements' general instructions, which the listing
+// shows after them.
+TEST_F(Engine, ListingOfAnAdditionToANameFoundBySearchAndItsReturn)
 {
     ESCompiler compiler(context);
     compiler.setSource(QStringLiteral("function o() { var n = 0; return function () { n = n + 2.5; return n; }; }"));
@@ -1006,13 +1030,14 @@ TEST_F(Engine, ListingOfAnAdditionToANameFoundBySearch)
     ASSERT_EQ(program->functions.size(), 1u);
     ASSERT_EQ(program->functions[0]->functions.size(), 1u);
     EXPECT_EQ(listCode(context->globalObject, program->functions[0]->functions[0]).toStdString(),
-              "0000:  ADDWN\tn, 2.5\n0005:  GETW\tn\n0008:  ADDN\t2.5\n000b:  PUTW\tn\n000e:  GETW\tn\n"
-              "0011:  RET\n0012:  RETU\n");
+              "0000:  ADDWN\tn, 2.5\n0005:  GETW\tn\n0008:  ADDN\t2.5\n000b:  PUTW\tn\n000e:  RETW\tn\n"
+              "0011:  GETW\tn\n0014:  RET\n0015:  RETU\n");
     program->deref();
 }
 
 // A host asked after every instruction counts as many for an addition of a constant to a name found
-// by search as for a subtraction, which takes the general instructions alone.
+// by search, and for a return of the name, as for a subtraction and a return of a comma expression,
+// which take the general instructions alone.
 TEST(EngineStop, AdditionsToNamesFoundBySearchTakeTheirInstructionsOneByOne)
 {
     auto steps = [](const char *update, const char *result) {
@@ -1028,8 +1053,9 @@ TEST(EngineStop, AdditionsToNamesFoundBySearchTakeTheirInstructionsOneByOne)
         delete c;
         return n;
     };
-    const long general = steps("n = n - 1", "-10");
+    const long general = steps("n = n - 1; return (0, n)", "-10");
     EXPECT_GT(general, 0);
+    EXPECT_EQ(steps("n = n - 1", "-10"), general);
     EXPECT_EQ(steps("n = n + 1", "10"), general);
 }
 

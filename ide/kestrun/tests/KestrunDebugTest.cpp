@@ -145,7 +145,7 @@ TEST_F(KestrunDebugTest, AProgramWaitingForInputWaitsOnTheEventQueueUntilTypedOr
         QObject::connect(&user, &QTimer::timeout, [&] {
             if (!terminal->isWaiting())
                 return;
-            TargetInterface *target = targetConnector()->connectedTargetInterface();
+            TargetInterface *target = mainWindow().connectedTarget();
             if (ticks++ == 0) {
                 executedWhenWaiting = target->executionCount();
                 requestsWhenWaiting = requests;

@@ -94,11 +94,6 @@ bool parseEraseNumber(const QString &text, std::uint32_t *value)
     return true;
 }
 
-TargetConnector *targetConnector()
-{
-    return theConnector;
-}
-
 void setTargetConnector(TargetConnector *connector)
 {
     theConnector = connector;

@@ -30,7 +30,6 @@ public:
     virtual void verifyLoadFile(TargetInterface *target, const QString &file, const char *format) = 0;
 };
 
-TargetConnector *targetConnector();
 void setTargetConnector(TargetConnector *connector);
 
 // The targets window's tree: target interfaces and folders, the selected one's properties in the

@@ -61,12 +61,8 @@ class KestrunTargetConnector : public QObject, public TargetConnector
 public:
     explicit KestrunTargetConnector(KestrunWindow *window) : QObject(window), m_window(window)
     {
+        // The window's destructor takes it away again.
         setTargetConnector(this);
-    }
-    ~KestrunTargetConnector() override
-    {
-        if (targetConnector() == this)
-            setTargetConnector(nullptr);
     }
     void connectTargetInterface(TargetInterface *target) override
     {

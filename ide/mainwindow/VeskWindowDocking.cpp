@@ -64,6 +64,11 @@ void VeskWindowHost::dockWindow(QWidget *window, int site, bool showInEditing, b
     m_window->dockWindow(window, site, showInEditing, showInDebug, showInFullScreen);
 }
 void VeskWindowHost::externalBrowserShowURL(const QString &url) { m_window->externalBrowserShowURL(url); }
+void VeskWindowHost::runMenuScript(const QString &source)
+{
+    if (IdeScriptHooks *hooks = m_window->d->m_scriptHooks.get())
+        hooks->runScript(source, true);
+}
 void VeskWindowHost::showHelpURL(const QString &url, const QStringList &words) { m_window->showHelpURL(url, words); }
 void VeskWindowHost::showPDFPage(const QString &file, int page) { m_window->showPDFPage(file, page); }
 void VeskWindowHost::showPDFDest(const QString &file, const QString &destination)

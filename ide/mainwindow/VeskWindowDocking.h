@@ -59,6 +59,7 @@ public:
     void slideWindowNow() override;
     void dockWindow(QWidget *window, int site, bool showInEditing, bool showInDebug, bool showInFullScreen) override;
     void externalBrowserShowURL(const QString &url) override;
+    void runMenuScript(const QString &source) override;
     void showHelpURL(const QString &url, const QStringList &words) override;
     void showPDFPage(const QString &file, int page) override;
     void showPDFDest(const QString &file, const QString &destination) override;

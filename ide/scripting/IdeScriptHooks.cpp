@@ -12,15 +12,12 @@
 IdeScriptHooks::IdeScriptHooks(QWidget *mainWindow, QObject *parent) : QObject(parent), m_mainWindow(mainWindow)
 {
     VeskScriptSystem::instance().setHooks(this);
-    setMenuScriptHook(this);
 }
 
 IdeScriptHooks::~IdeScriptHooks()
 {
     if (VeskScriptSystem::instance().hooks() == this)
         VeskScriptSystem::instance().setHooks(nullptr);
-    if (menuScriptHook() == this)
-        setMenuScriptHook(nullptr);
 }
 
 void IdeScriptHooks::runScript(const QString &source, bool processEvents)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ide/base/VeskScriptSystem.h"
-#include "ide/ui/MenuScriptHook.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +14,7 @@ class QWidget;
 // and "JavaScriptStopScript" enabled while a script runs (the stop action requests the stop), the
 // main window's script context, the widgets' event loop kept turning, and the scripts of the
 // configuration's menu items.
-class IdeScriptHooks : public QObject, public VeskScriptSystemHooks, public MenuScriptHook
+class IdeScriptHooks : public QObject, public VeskScriptSystemHooks
 {
     Q_OBJECT
 
@@ -37,7 +36,8 @@ public:
     void initScriptContext(ESContext *context, VeskScriptSystem &system) override;
     void setScriptActionsRunning(bool running) override;
     void processEvents() override;
-    void runScript(const QString &source, bool processEvents) override;
+    // A menu item's script (the main window's host hands them here).
+    void runScript(const QString &source, bool processEvents);
 
 private:
     void findActions();

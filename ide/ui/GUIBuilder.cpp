@@ -1,6 +1,5 @@
 #include "ide/ui/GUIBuilder.h"
 
-#include "ide/ui/MenuScriptHook.h"
 #include "ide/ui/UiHost.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/VeskAction.h"
@@ -445,7 +444,7 @@ void GUIBuilder::addItem(QWidget *widget, const QDomElement &e)
     item->setData(script);
     connect(item, &QAction::triggered, item, [script] {
         try {
-            menuScriptHook()->runScript(script, true);
+            uiHost()->runMenuScript(script);
         } catch (const std::exception &error) {
             qWarning("GUIBuilder: menu script failed: %s", error.what());
         }

@@ -56,6 +56,8 @@ void UiHost::showHelpURL(const QString &, const QStringList &) {}
 void UiHost::showPDFPage(const QString &, int) {}
 void UiHost::showPDFDest(const QString &, const QString &) {}
 
+void UiHost::runMenuScript(const QString &) {}
+
 UiHost *uiHost()
 {
     static UiHost defaultUiHost;

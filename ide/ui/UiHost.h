@@ -10,8 +10,8 @@ class MemoryWindow;
 class WatchWindow;
 
 // What the configuration and the window actions ask of the main window beyond the framework's
-// host: entering named objects in the registry, placing dock windows and sliding collapsed ones
-// out. The defaults suit a stand-in main window; the IDE's main window overrides them.
+// host: entering named objects in the registry, placing dock windows, sliding collapsed ones out
+// and running the scripts of menu items. The defaults suit a stand-in main window; the IDE's main window overrides them.
 class UiHost : public WindowHost
 {
 public:
@@ -38,6 +38,9 @@ public:
     virtual void showHelpURL(const QString &url, const QStringList &words);
     virtual void showPDFPage(const QString &file, int page);
     virtual void showPDFDest(const QString &file, const QString &destination);
+    // Runs the script of a configuration menu item (the item's own text) with events processed;
+    // nothing without a main window.
+    virtual void runMenuScript(const QString &source);
 
     QWidget *pendingSlide() const { return m_slide; }
 

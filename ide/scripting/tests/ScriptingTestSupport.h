@@ -3,6 +3,7 @@
 // scripted items, and a recorder that answers every message box as it appears.
 
 #include "ide/scripting/IdeScriptHooks.h"
+#include "ide/ui/UiHost.h"
 
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/VeskAction.h"
@@ -58,7 +59,8 @@ private:
     QList<QPointer<QObject>> m_seen;
 };
 
-class StandInMainWindow : public QMainWindow
+// Installed as the window host, it runs the configuration's menu scripts as the IDE's main window does.
+class StandInMainWindow : public QMainWindow, public UiHost
 {
 public:
     StandInMainWindow()
@@ -72,7 +74,11 @@ public:
         debugMenu->addAction(stop);
         scriptsMenu = menuBar()->addMenu(QStringLiteral("S&cripts"));
         resize(400, 300);
+        setWindowHost(this);
     }
+    ~StandInMainWindow() override { setWindowHost(nullptr); }
+
+    void runMenuScript(const QString &source) override { runMenuItemScript(source, QStringLiteral("Menu item")); }
 
     // A menu item that runs its script through the menus' hook.
     QAction *addScriptItem(const QString &text, const QString &script)

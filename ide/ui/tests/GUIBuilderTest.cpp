@@ -3,7 +3,7 @@
 
 #include "UiTestSupport.h"
 
-#include "ide/ui/MenuScriptHook.h"
+#include "ide/ui/UiHost.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/WidgetStrip.h"
 
@@ -204,14 +204,10 @@ TEST_F(BuilderFixture, DefinitionContainingItselfIsReportedAndFilledOnce)
 
 namespace {
 
-class RecordingScriptHook : public MenuScriptHook
+class RecordingScriptHost : public UiHost
 {
 public:
-    void runScript(const QString &source, bool processEvents) override
-    {
-        scripts.append(source);
-        EXPECT_TRUE(processEvents);
-    }
+    void runMenuScript(const QString &source) override { scripts.append(source); }
     QStringList scripts;
 };
 
@@ -221,8 +217,8 @@ TEST_F(BuilderFixture, ScriptedItemsCarryTheirOwnScriptAtEveryShowing)
 {
     load("<ui><definemenu name='StatusBarMenu'><item text='One' script='one()'/><item text='Two' script='two()'/>"
          "<item text='Plain'/></definemenu></ui>");
-    RecordingScriptHook hook;
-    setMenuScriptHook(&hook);
+    RecordingScriptHost hook;
+    setWindowHost(&hook);
     for (int showing = 0; showing < 3; ++showing) {
         std::unique_ptr<VeskPopupMenu> menu = builder->makeMenu(QStringLiteral("StatusBarMenu"));
         ASSERT_EQ(menu->actions().size(), 3);
@@ -232,7 +228,7 @@ TEST_F(BuilderFixture, ScriptedItemsCarryTheirOwnScriptAtEveryShowing)
         EXPECT_EQ(menu->actions()[0]->data().toString(), "one()");
         EXPECT_FALSE(menu->actions()[2]->data().isValid());
     }
-    setMenuScriptHook(nullptr);
+    setWindowHost(nullptr);
     EXPECT_EQ(hook.scripts, QStringList({"two()", "one()", "two()", "one()", "two()", "one()"}));
 }
 

@@ -316,6 +316,21 @@ void DebugSession::stop()
         m_host->connectTarget(nullptr, false, nullptr, QString());
 }
 
+void DebugSession::ended()
+{
+    m_displayMode = SymbolicDebuggerInterface::SourceMode;
+    // The breakpoints window forgot its placed breakpoints without removing them when the session
+    // stopped: the debugger takes every breakpoint out of the target here, so none stops the next
+    // session.
+    if (theDebugger) {
+        theDebugger->removeAllBreakpoints();
+        theDebugger->endSession();
+    }
+    forgetSourceLines();
+    m_sources.ignoreMissing = false;
+    m_sources.matchRoots = true;
+}
+
 // ---- frames and run control
 
 void DebugSession::reselectFrame()
@@ -477,10 +492,10 @@ void DebugSession::setExecutable(std::unique_ptr<ObjectFileInterface> executable
     m_executable = std::move(executable);
 }
 
-QAction *DebugSession::debugAction(const QByteArray &name, const std::function<QAction *()> &find)
+QAction *DebugSession::debugAction(const char *name, QAction *(*find)(const char *name))
 {
-    QPointer<QAction> &action = m_debugActions[name];
+    QPointer<QAction> &action = m_debugActions[QByteArray(name)];
     if (!action)
-        action = find();
+        action = find(name);
     return action;
 }

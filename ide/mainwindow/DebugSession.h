@@ -12,7 +12,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class Frame;
@@ -125,7 +124,6 @@ public:
 
     // The debugging main window puts its own host in place.
     void setHost(std::unique_ptr<DebugSessionHost> host);
-    DebugSessionHost &host() const { return *m_host; }
 
     // A debug start: build when out of date, connect, check the processor, reset or attach,
     // download unless unchanged since the last download, hand the image to the debugger, apply the
@@ -149,6 +147,10 @@ public:
     // Ends the session; the program's image is let go and, with "Target/Auto Disconnect", the
     // target disconnected.
     void stop();
+    // The window has ended the session: the debugger takes its breakpoints out of the target and
+    // ends its session; the display mode, the source lines read and the answers to missing source
+    // files are those of a new session.
+    void ended();
     // The next start downloads the program again.
     void invalidateLoadDependencyChecking() { m_lastLoaded.clear(); }
     // The entry point of the last start (0 without image).
@@ -223,7 +225,7 @@ public:
     ObjectFileInterface *executable() const { return m_executable.get(); }
     void setExecutable(std::unique_ptr<ObjectFileInterface> executable);
     // An action the debug action state sets, found by name the first time.
-    QAction *debugAction(const QByteArray &name, const std::function<QAction *()> &find);
+    QAction *debugAction(const char *name, QAction *(*find)(const char *name));
 
 private:
     // Where the debugger's source files are looked for, and the lines of the last one read.

@@ -219,17 +219,7 @@ void VeskWindow::endDebugging()
         if (actionTable->DebugAssemblyMode)
             actionTable->DebugAssemblyMode->setChecked(false);
     }
-    d->m_debugSession->setDisplayMode(SymbolicDebuggerInterface::SourceMode);
-    // The breakpoints window forgot its placed breakpoints without removing them when the session
-    // stopped: the debugger takes every breakpoint out of the target here, so none stops the next
-    // session.
-    if (theDebugger) {
-        theDebugger->removeAllBreakpoints();
-        theDebugger->endSession();
-    }
-    d->m_debugSession->forgetSourceLines();
-    d->m_debugSession->setIgnoreMissingSources(false);
-    d->m_debugSession->setMatchSourceRoots(true);
+    d->m_debugSession->ended();
 }
 
 void VeskWindow::switchWorkspaceForDebug(int mode)
@@ -343,9 +333,8 @@ void VeskWindow::updateDebugActions()
     in.debuggerHasTrace = theDebugger && theDebugger->hasTrace();
     in.debuggerHasCounts = theDebugger && theDebugger->hasExecutionCounts();
     const DebugActionStates states = debugActionStates(in);
-    for (const auto &[name, on] : states.enabled) {
-        enable(d->m_debugSession->debugAction(QByteArray(name), [&, name = name] { return actionNamed(name); }), on);
-    }
+    for (const auto &[name, on] : states.enabled)
+        enable(d->m_debugSession->debugAction(name, actionNamed), on);
     Actions &a = *actionTable;
     if (a.DebugGo && a.DebugStartActive) {
         a.DebugGo->setAccel(states.f5OnGo ? QKeySequence(Qt::Key_F5) : QKeySequence());

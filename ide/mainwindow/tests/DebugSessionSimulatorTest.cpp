@@ -100,8 +100,7 @@ public:
     {
         calls << QStringLiteral("end");
         setStatusDisplay(DebuggerHost::Idle);
-        theDebugger->removeAllBreakpoints();
-        theDebugger->endSession();
+        session->ended();
     }
     void stopDebugging() override
     {

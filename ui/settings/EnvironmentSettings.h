@@ -106,6 +106,13 @@ private:
 // The program's settings object; main() sets it before defineProperties. Values reach the store
 // only through it.
 extern EnvironmentSettings *environmentSettings;
+// The receiver's slot hears the key of every setting that changes from now on; nothing while the
+// program has no settings.
+template <class Receiver> void followSettingChanges(Receiver *receiver, void (Receiver::*slot)(const QString &))
+{
+    if (environmentSettings)
+        QObject::connect(environmentSettings, &EnvironmentSettings::settingChanged, receiver, slot);
+}
 // Start-up of every program that reads settings: settings become the program's settings (for a
 // product subclass also kestrunEnvironmentSettings), then their properties are defined. The
 // references clear themselves when the object goes.

@@ -307,8 +307,7 @@ CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new Vesk
                 invalidateAutos();
             });
     }
-    if (environmentSettings)
-        connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &CallWindow::settingChanged);
+    followSettingChanges(this, &CallWindow::settingChanged);
     // The font chosen in an earlier run, as a change of it would apply it.
     settingChanged(QStringLiteral("Call Stack/Font"));
     setUpColumns();

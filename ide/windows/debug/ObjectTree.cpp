@@ -17,22 +17,23 @@
 
 QPixmap ObjectTree::namedPixmap(const QString &name)
 {
-    if (name == QLatin1String("chip"))
-        return *iconChip();
-    if (name == QLatin1String("target-connected"))
-        return *iconTargetConnected();
-    if (name == QLatin1String("usb"))
-        return *iconUSBDisconnected();
-    if (name == QLatin1String("usb-connected"))
-        return *iconUSBConnected();
-    if (name == QLatin1String("parallel"))
-        return *iconWigglerDisconnected();
-    if (name == QLatin1String("parallel-connected"))
-        return *iconWigglerConnected();
-    if (name == QLatin1String("folder-open"))
-        return *iconFolderOpen();
-    if (name == QLatin1String("folder"))
-        return *iconFolderClosed();
+    static const struct
+    {
+        const char *name;
+        QPixmap *(*icon)();
+    } named[] = {
+        {"chip", iconChip},
+        {"target-connected", iconTargetConnected},
+        {"usb", iconUSBDisconnected},
+        {"usb-connected", iconUSBConnected},
+        {"parallel", iconWigglerDisconnected},
+        {"parallel-connected", iconWigglerConnected},
+        {"folder-open", iconFolderOpen},
+        {"folder", iconFolderClosed},
+    };
+    for (const auto &n : named)
+        if (name == QLatin1String(n.name))
+            return *n.icon();
     return QPixmap();
 }
 

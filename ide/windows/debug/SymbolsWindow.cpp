@@ -185,13 +185,18 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     toolBar->setMovable(false);
     toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px }"));
 
-    m_groupButton = new QToolButton(toolBar);
-    m_groupButton->setObjectName(QStringLiteral("group"));
-    m_groupButton->setAutoRaise(true);
-    m_groupButton->setToolTip(QStringLiteral("Cycle Grouping"));
-    m_groupButton->setStatusTip(QStringLiteral("Cycle through the ways the symbols can be grouped"));
-    m_groupButton->setText(QStringLiteral("Group"));
-    m_groupButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // A flat icon button of the tool bar; its menu follows.
+    const auto menuButton = [toolBar](const char *name, const char *tip, const char *status, const char *text) {
+        auto *button = new QToolButton(toolBar);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoRaise(true);
+        button->setToolTip(QString::fromLatin1(tip));
+        button->setStatusTip(QString::fromLatin1(status));
+        button->setText(QString::fromLatin1(text));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return button;
+    };
+    m_groupButton = menuButton("group", "Cycle Grouping", "Cycle through the ways the symbols can be grouped", "Group");
     toolBar->addWidget(m_groupButton);
 
     m_groupGroup = new QActionGroup(this);
@@ -212,14 +217,8 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     m_groupButton->setMenu(groupMenu);
     m_groupButton->setPopupMode(QToolButton::MenuButtonPopup);
 
-    m_columnsButton = new QToolButton(toolBar);
-    m_columnsButton->setObjectName(QStringLiteral("columns"));
-    m_columnsButton->setAutoRaise(true);
-    m_columnsButton->setToolTip(QStringLiteral("Field Chooser"));
-    m_columnsButton->setStatusTip(QStringLiteral("Select which fields are displayed"));
-    m_columnsButton->setText(QStringLiteral("Fields"));
+    m_columnsButton = menuButton("columns", "Field Chooser", "Select which fields are displayed", "Fields");
     m_columnsButton->setIcon(QIcon(*iconProperties()));
-    m_columnsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolBar->addWidget(m_columnsButton);
 
     auto *columnsMenu = new VeskPopupMenu(this);

@@ -64,6 +64,19 @@ VeskAction *makeAction(QObject *parent, const char *name, const QString &text, c
     return action;
 }
 
+// The memory operation with the target's loader in place; the loader goes again whatever happens.
+void withLoader(TargetInterface *target, const std::function<void()> &operation)
+{
+    try {
+        target->loadLoader();
+        operation();
+    } catch (const HException &) {
+        target->unloadLoader();
+        throw;
+    }
+    target->unloadLoader();
+}
+
 QKeySequence ctrlT(Qt::Key key)
 {
     return QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key_T), QKeyCombination(key));
@@ -550,16 +563,7 @@ void TargetWindow::eraseAllConnectedTargetInterface()
     if (ask(this, QStringLiteral("Are you sure you want to erase all non-volatile memory?"),
             VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape)
         == VeskMessageBox::Yes) {
-        runReporting([target] {
-            try {
-                target->loadLoader();
-                target->memoryInterface()->eraseAll();
-            } catch (const HException &) {
-                target->unloadLoader();
-                throw;
-            }
-            target->unloadLoader();
-        });
+        runReporting([target] { withLoader(target, [target] { target->memoryInterface()->eraseAll(); }); });
     }
     if (theConnector)
         theConnector->targetMemoryChanged();
@@ -588,14 +592,7 @@ void TargetWindow::eraseRangeConnectedTargetInterface()
     runReporting([target, start, length] {
         std::uint32_t erasedStart = 0;
         std::uint32_t erasedCount = 0;
-        try {
-            target->loadLoader();
-            target->memoryInterface()->eraseBytes(start, length, &erasedStart, &erasedCount);
-        } catch (const HException &) {
-            target->unloadLoader();
-            throw;
-        }
-        target->unloadLoader();
+        withLoader(target, [&] { target->memoryInterface()->eraseBytes(start, length, &erasedStart, &erasedCount); });
     });
     if (theConnector)
         theConnector->targetMemoryChanged();

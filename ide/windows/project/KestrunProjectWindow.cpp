@@ -104,27 +104,25 @@ QMenu *KestrunProjectWindow::addContextMenuItems(QMenu *menu, ProjectItem *row, 
     StandardBuildSystem *build = standardBuildSystem();
     m_memoryMapFile.clear();
     m_sectionPlacementFile.clear();
+    // View and import of a file the project has (found) but not as one of its own files.
+    const auto offer = [&](bool has, const QString &found, QString &file, VeskAction *view, VeskAction *import) {
+        if (has)
+            file = found;
+        view->setEnabled(has);
+        import->setEnabled(has);
+        menu->addAction(view);
+        menu->addAction(import);
+        menu->addSeparator();
+    };
     if (!build || !build->findFileOfType(project, configuration, QStringLiteral("Memory Map"))) {
         QString found;
         const bool has = build && build->getMemoryMapFile(project, configuration, found);
-        if (has)
-            m_memoryMapFile = found;
-        m_viewMemoryMap->setEnabled(has);
-        m_importMemoryMap->setEnabled(has);
-        menu->addAction(m_viewMemoryMap);
-        menu->addAction(m_importMemoryMap);
-        menu->addSeparator();
+        offer(has, found, m_memoryMapFile, m_viewMemoryMap, m_importMemoryMap);
     }
     if (type == executable && (!build || !build->findFileOfType(project, configuration, QStringLiteral("Section Placement")))) {
         QString found;
         const bool has = build && build->getSectionPlacementFile(project, configuration, found);
-        if (has)
-            m_sectionPlacementFile = found;
-        m_viewSectionPlacement->setEnabled(has);
-        m_importSectionPlacement->setEnabled(has);
-        menu->addAction(m_viewSectionPlacement);
-        menu->addAction(m_importSectionPlacement);
-        menu->addSeparator();
+        offer(has, found, m_sectionPlacementFile, m_viewSectionPlacement, m_importSectionPlacement);
     }
     menu->addMenu(m_targetProcessorMenu);
     m_configuration = theProjectSystem->findDefiningConfiguration(project, group, configuration);

@@ -268,6 +268,21 @@ bool ProjectItem::operator<(const QTreeWidgetItem &other) const
     return VeskListViewItem::operator<(other);
 }
 
+bool isRowOfKind(const ProjectItem *row, std::initializer_list<int> kinds)
+{
+    if (!row)
+        return false;
+    for (int kind : kinds)
+        if (row->kind() == kind)
+            return true;
+    return false;
+}
+
+bool isLinkedSolutionRow(const ProjectItem *row)
+{
+    return row && row->kind() == Solution && row->element() && row->element()->isImported();
+}
+
 bool isNotConfiguration(ProjectElement *element)
 {
     return element && element->type() != ProjectElement::Configuration;

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class FileType;
 class FileTypeRegistry;
 class ProjectElement;
@@ -113,6 +115,11 @@ public:
 
 bool isNotConfiguration(ProjectElement *element);
 bool isSolutionOrConfiguration(ProjectElement *element);
+
+// Whether the row is one of the kinds (ProjectItemKind); false without a row.
+bool isRowOfKind(const ProjectItem *row, std::initializer_list<int> kinds);
+// A solution row of a solution linked into another.
+bool isLinkedSolutionRow(const ProjectItem *row);
 
 // The drag object of a tree row: its format "x-tellwyn/tellwyn-project-item"; its payload, the
 // element as the solution file writes it, answers "tellwyn.project.xml" and "text/plain". A file

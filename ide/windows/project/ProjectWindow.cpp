@@ -88,21 +88,6 @@ void enable(QAction *action, bool on)
         action->setEnabled(on);
 }
 
-bool isRow(const ProjectItem *row, std::initializer_list<int> kinds)
-{
-    if (!row)
-        return false;
-    for (int kind : kinds)
-        if (row->kind() == kind)
-            return true;
-    return false;
-}
-
-bool isLinkedSolution(const ProjectItem *row)
-{
-    return row && row->kind() == Solution && row->element() && row->element()->isImported();
-}
-
 // Children of a row, in the tree's order.
 QList<ProjectItem *> childRows(QTreeWidgetItem *row)
 {
@@ -203,8 +188,7 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
     m_operations = std::make_unique<ProjectPropertyOperations>();
 
     // The toggles follow their settings, and the size columns are there from the start when on.
-    if (environmentSettings)
-        connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
+    followSettingChanges(this, &ProjectWindow::settingChanged);
     for (const DisplayToggle &t : displayToggles) {
         QAction *toggle = ownAction(QString::fromLatin1(t.name));
         const QSignalBlocker blocker(toggle);
@@ -750,7 +734,7 @@ void ProjectWindow::refresh()
     if (hasFocus() || m_listView->hasFocus())
         updateEditActions(row);
     if (actionTable) {
-        const bool edit = isRow(row, {Project, Folder, File}) || isLinkedSolution(row);
+        const bool edit = isRowOfKind(row, {Project, Folder, File}) || isLinkedSolutionRow(row);
         enable(actionTable->SolutionDelete, edit);
         enable(actionTable->ProjectNewFolder, newFolderAvailable());
         enable(actionTable->ProjectAddExistingItem, m_activeItem != nullptr);
@@ -766,7 +750,7 @@ void ProjectWindow::updateEditActions(ProjectItem *row)
 {
     if (!actionTable)
         return;
-    const bool edit = isRow(row, {Project, Folder, File}) || isLinkedSolution(row);
+    const bool edit = isRowOfKind(row, {Project, Folder, File}) || isLinkedSolutionRow(row);
     enable(actionTable->EditCut, edit);
     enable(actionTable->EditCopy, edit);
     enable(actionTable->EditDelete, edit);
@@ -793,14 +777,9 @@ void ProjectWindow::showProperties(ProjectItem *row)
     if (names.isEmpty())
         names << ProjectSystem::commonConfiguration;
     m_configurationsClass->setEnumerates(names);
-    PropertyValueList *list = row->propertyValues(buildConfiguration());
+    PropertyValueList *list = shownProperties(row);
     if (!list)
         return;
-    appendSourceCodeControlValues(row, list);
-    auto *chooser = new SimplePropertyValue(m_configurationsClass, buildConfiguration());
-    chooser->setReadOnly(false);
-    chooser->setAutoDelete(true);
-    list->appendUnique(chooser);
     const QPixmap icon = row->pixmap(0).isNull() ? *iconDocument() : row->pixmap(0);
     propertiesWindow->setPropertySet(icon, propertySetKey, this, row->text(0) + QStringLiteral(" Properties"), list, true,
                                      m_operations.get());
@@ -814,15 +793,21 @@ void ProjectWindow::valueChanged(PropertyListViewItem *item)
     ProjectItem *row = currentItem();
     if (!row || !propertiesWindow)
         return;
+    if (PropertyValueList *list = shownProperties(row))
+        propertiesWindow->updatePropertySet(propertySetKey, list, m_operations.get());
+}
+
+PropertyValueList *ProjectWindow::shownProperties(ProjectItem *row)
+{
     PropertyValueList *list = row->propertyValues(buildConfiguration());
     if (!list)
-        return;
+        return nullptr;
     appendSourceCodeControlValues(row, list);
     auto *chooser = new SimplePropertyValue(m_configurationsClass, buildConfiguration());
     chooser->setReadOnly(false);
     chooser->setAutoDelete(true);
     list->appendUnique(chooser);
-    propertiesWindow->updatePropertySet(propertySetKey, list, m_operations.get());
+    return list;
 }
 
 // Builds

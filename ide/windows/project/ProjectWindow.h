@@ -283,8 +283,12 @@ private:
     void restore(ProjectItem *parentRow, ProjectItem *row);
     void takeOut(ProjectItem *parentRow, ProjectItem *row);
     void swapName(ProjectUndoRecord *record);
+    // Takes the last record of from, undoes it (back) or does it again, and keeps it in to.
+    void replay(QList<ProjectUndoRecord *> &from, QList<ProjectUndoRecord *> &to, bool back);
     // Takes the row out and inserts it again at index among its siblings, which keep the order shown.
     void placeRow(ProjectItem *row, int index);
+    // The current row one place down, or to the bottom, among its siblings.
+    void moveRowDown(bool toBottom);
     void deleteRemovedItems();
     void refreshBuildMarks(ProjectElement *first);
     void clearBuildMarks(ProjectElement *element);
@@ -301,6 +305,9 @@ private:
     void setDisplay(const char *toggle, bool on);
     // Opens the row's file in the main window's editor of that kind.
     void openWith(EditorsInterface::OpenAs kind);
+    // Hands the row's file to the editors (nothing without a row or a file), the row remembered
+    // as the last file row when asked.
+    void handRowFile(ProjectItem *row, bool remember, const std::function<void(EditorsInterface *, const Path &)> &hand);
     void reportLoadFailure(const QString &text, const QString &badFile, int line, int column);
     bool readSolutionFiles(const QString &path, const std::function<void()> &read);
 
@@ -330,6 +337,9 @@ private:
     bool showsSourceCodeControlStatus() const;
     // The read-only source-control values of a controlled file row.
     void appendSourceCodeControlValues(ProjectItem *row, PropertyValueList *list);
+    // The row's properties in the build configuration, with its source-control values and the
+    // configuration chooser; null when the row has none.
+    PropertyValueList *shownProperties(ProjectItem *row);
     void sourceCodeControlProgress(int done, int total);
     void makeSourceCodeControl();
 

@@ -15,21 +15,6 @@
 
 namespace {
 
-bool isKind(const ProjectItem *row, std::initializer_list<int> kinds)
-{
-    if (!row)
-        return false;
-    for (int kind : kinds)
-        if (row->kind() == kind)
-            return true;
-    return false;
-}
-
-bool isLinked(const ProjectItem *row)
-{
-    return row && row->kind() == Solution && row->element() && row->element()->isImported();
-}
-
 // A name no other child of parent has: the name itself, else "Copy of name", then
 // "Copy (2) name", "Copy (3) name" ...
 QString freeName(ProjectElement *parent, ProjectElement *self, const QString &name)
@@ -58,10 +43,10 @@ bool namesIndexed(const ProjectElement *element)
 bool ProjectWindow::canCopy() const
 {
     ProjectItem *row = currentItem();
-    return isKind(row, {Project, Folder, File}) || isLinked(row);
+    return isRowOfKind(row, {Project, Folder, File}) || isLinkedSolutionRow(row);
 }
 
-bool ProjectWindow::canRename() const { return isKind(currentItem(), {Solution, Project, Folder}); }
+bool ProjectWindow::canRename() const { return isRowOfKind(currentItem(), {Solution, Project, Folder}); }
 
 bool ProjectWindow::canPaste() const
 {
@@ -71,10 +56,10 @@ bool ProjectWindow::canPaste() const
     const int type = m_clipboardElement->type();
     if (row->kind() == Solution)
         return type == ProjectElement::Project;
-    return isKind(row, {Project, Folder}) && (type == ProjectElement::Folder || type == ProjectElement::File);
+    return isRowOfKind(row, {Project, Folder}) && (type == ProjectElement::Folder || type == ProjectElement::File);
 }
 
-bool ProjectWindow::newFolderAvailable() const { return isKind(currentItem(), {Project, Folder}); }
+bool ProjectWindow::newFolderAvailable() const { return isRowOfKind(currentItem(), {Project, Folder}); }
 
 void ProjectWindow::pushUndo(ProjectItem *parentRow, ProjectItem *row, const QString &name, ProjectUndoOperation operation)
 {
@@ -190,14 +175,7 @@ void ProjectWindow::moveTopClicked()
 
 void ProjectWindow::moveBottomClicked()
 {
-    ProjectItem *row = currentItem();
-    if (!row)
-        return;
-    const auto [at, count] = placeOf(m_listView, row);
-    if (at == count - 1)
-        return;
-    placeRow(row, count - 1);
-    currentChanged(row);
+    moveRowDown(true);
 }
 
 void ProjectWindow::moveUpClicked()
@@ -215,13 +193,18 @@ void ProjectWindow::moveUpClicked()
 
 void ProjectWindow::moveDownClicked()
 {
+    moveRowDown(false);
+}
+
+void ProjectWindow::moveRowDown(bool toBottom)
+{
     ProjectItem *row = currentItem();
     if (!row)
         return;
     const auto [at, count] = placeOf(m_listView, row);
     if (at == count - 1)
         return;
-    placeRow(row, at + 1);
+    placeRow(row, toBottom ? count - 1 : at + 1);
     currentChanged(row);
 }
 
@@ -383,7 +366,7 @@ void ProjectWindow::del()
         ending = row->childCount() ? QStringLiteral(" and all its contents?") : QStringLiteral("?");
         break;
     case Solution:
-        if (!isLinked(row))
+        if (!isLinkedSolutionRow(row))
             return;
         middle = QStringLiteral("the link to solution '");
         ending = QStringLiteral("?");
@@ -445,11 +428,11 @@ void ProjectWindow::restore(ProjectItem *parentRow, ProjectItem *row)
 bool ProjectWindow::dropRow(ProjectItem *row, ProjectItem *target)
 {
     if (!row || !target || !row->element() || !target->element() || !theProjectSystem || !row->parent()
-        || row->parent() == target || isDescendant(row, target) || !isKind(row, {Project, Folder, File}))
+        || row->parent() == target || isDescendant(row, target) || !isRowOfKind(row, {Project, Folder, File}))
         return false;
     const int type = row->element()->type();
     const bool fits = target->kind() == Solution ? type == ProjectElement::Project
-                                                 : isKind(target, {Project, Folder}) && type != ProjectElement::Project;
+                                                 : isRowOfKind(target, {Project, Folder}) && type != ProjectElement::Project;
     if (!fits)
         return false;
     ProjectElement *clipboard = m_clipboardElement;
@@ -507,29 +490,28 @@ void ProjectWindow::swapName(ProjectUndoRecord *record)
 
 void ProjectWindow::undo()
 {
-    if (m_undoList.isEmpty())
-        return;
-    ProjectUndoRecord *r = m_undoList.takeLast();
-    switch (r->operation) {
-    case Removed: restore(r->parentRow, r->row); break;
-    case Added: takeOut(r->parentRow, r->row); break;
-    case NameChanged: swapName(r); break;
-    }
-    m_redoList.append(r);
-    refresh();
+    replay(m_undoList, m_redoList, true);
 }
 
 void ProjectWindow::redo()
 {
-    if (m_redoList.isEmpty())
+    replay(m_redoList, m_undoList, false);
+}
+
+void ProjectWindow::replay(QList<ProjectUndoRecord *> &from, QList<ProjectUndoRecord *> &to, bool back)
+{
+    if (from.isEmpty())
         return;
-    ProjectUndoRecord *r = m_redoList.takeLast();
-    switch (r->operation) {
-    case Removed: takeOut(r->parentRow, r->row); break;
-    case Added: restore(r->parentRow, r->row); break;
-    case NameChanged: swapName(r); break;
-    }
-    m_undoList.append(r);
+    ProjectUndoRecord *r = from.takeLast();
+    // Undoing a removal restores the row, redoing it takes the row out again; an addition the other way.
+    const bool restores = (r->operation == Removed) == back;
+    if (r->operation == NameChanged)
+        swapName(r);
+    else if (restores)
+        restore(r->parentRow, r->row);
+    else
+        takeOut(r->parentRow, r->row);
+    to.append(r);
     refresh();
 }
 
@@ -539,7 +521,7 @@ void ProjectWindow::importDirectory()
     ProjectItem *row = currentItem();
     const QString start = theProjectSystem && element ? theProjectSystem->projectDirectoryOf(element) : QString();
     const QString directory = modalDialogProvider()->existingDirectory(this, QStringLiteral("Import Directory"), start, true);
-    if (!directory.isEmpty() && element && isKind(row, {Project, Folder})) {
+    if (!directory.isEmpty() && element && isRowOfKind(row, {Project, Folder})) {
         QSet<QString> visited;
         importDirectoryTree(element, directory, visited);
         // The imported folders and files show at once, beside the rows already there.

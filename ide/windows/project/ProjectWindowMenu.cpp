@@ -134,28 +134,31 @@ void ProjectWindow::updateBuildActions(ProjectItem *row)
     }
 }
 
+void ProjectWindow::handRowFile(ProjectItem *row, bool remember,
+                                const std::function<void(EditorsInterface *, const Path &)> &hand)
+{
+    const QString path = row ? row->filePath() : QString();
+    if (path.isEmpty())
+        return;
+    if (remember)
+        rememberFileItem(row);
+    if (EditorsInterface *editors = editorsInterface())
+        hand(editors, Path(path));
+}
+
 void ProjectWindow::open()
 {
     ProjectItem *row = currentItem();
     if (!row || (row->kind() != File && row->kind() != OutputFile))
         return;
-    const QString path = row->filePath();
-    if (path.isEmpty())
-        return;
-    rememberFileItem(row);
-    if (EditorsInterface *editors = editorsInterface())
-        editors->openFile(Path(path));
+    handRowFile(row, true, [](EditorsInterface *editors, const Path &path) { editors->openFile(path); });
 }
 
 void ProjectWindow::openAsText()
 {
-    ProjectItem *row = currentItem();
-    const QString path = row ? row->filePath() : QString();
-    if (path.isEmpty())
-        return;
-    rememberFileItem(row);
-    if (EditorsInterface *editors = editorsInterface())
-        editors->showSourcePosition(Path(path), 1, 1, false);
+    handRowFile(currentItem(), true, [](EditorsInterface *editors, const Path &path) {
+        editors->showSourcePosition(path, 1, 1, false);
+    });
 }
 
 void ProjectWindow::doubleClick()
@@ -183,33 +186,21 @@ void ProjectWindow::doubleClick()
 void ProjectWindow::edit()
 {
     ProjectItem *row = currentItem();
-    const QString path = row && row->kind() == File ? row->filePath() : QString();
-    if (path.isEmpty())
-        return;
-    rememberFileItem(row);
-    if (EditorsInterface *editors = editorsInterface())
-        editors->editFile(Path(path));
+    handRowFile(row && row->kind() == File ? row : nullptr, true,
+                [](EditorsInterface *editors, const Path &path) { editors->editFile(path); });
 }
 
 void ProjectWindow::run()
 {
     ProjectItem *row = currentItem();
-    const QString path = row && row->kind() == File ? row->filePath() : QString();
-    if (path.isEmpty())
-        return;
-    if (EditorsInterface *editors = editorsInterface())
-        editors->runFile(Path(path));
+    handRowFile(row && row->kind() == File ? row : nullptr, false,
+                [](EditorsInterface *editors, const Path &path) { editors->runFile(path); });
 }
 
 void ProjectWindow::openWith(EditorsInterface::OpenAs kind)
 {
-    ProjectItem *row = currentItem();
-    const QString path = row ? row->filePath() : QString();
-    if (path.isEmpty())
-        return;
-    rememberFileItem(row);
-    if (EditorsInterface *editors = editorsInterface())
-        editors->openFileAs(kind, Path(path));
+    handRowFile(currentItem(), true,
+                [kind](EditorsInterface *editors, const Path &path) { editors->openFileAs(kind, path); });
 }
 
 void ProjectWindow::openAsBinary() { openWith(EditorsInterface::OpenAs::Binary); }

@@ -306,20 +306,21 @@ void BookmarksWindow::prevBookmark()
 
 void BookmarksWindow::firstBookmark()
 {
-    const QList<BookmarkItem *> list = bookmarks();
-    if (list.isEmpty())
-        emit message(QStringLiteral("No bookmarks"));
-    else
-        goToBookmark(list.first(), QString());
+    goToEnd(false);
 }
 
 void BookmarksWindow::lastBookmark()
+{
+    goToEnd(true);
+}
+
+void BookmarksWindow::goToEnd(bool last)
 {
     const QList<BookmarkItem *> list = bookmarks();
     if (list.isEmpty())
         emit message(QStringLiteral("No bookmarks"));
     else
-        goToBookmark(list.last(), QString());
+        goToBookmark(last ? list.last() : list.first(), QString());
 }
 
 void BookmarksWindow::clearAllBookmarks()

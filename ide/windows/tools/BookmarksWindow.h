@@ -131,6 +131,8 @@ private slots:
     void linesDeleted(const Path &path, int after, int count);
 
 private:
+    // The first or the last bookmark in the list's order, or the message that there is none.
+    void goToEnd(bool last);
     void dropBookmark(int number);
     void deleteBookmark(BookmarkItem *item);
     // The file's bookmarks sorted by line.

@@ -147,9 +147,7 @@ FindWindow::FindWindow(QWidget *parent, const char *name, Qt::WindowFlags flags)
     body->addWidget(m_find);
     body->addSpacing(3);
 
-    auto *replaceLayout = new QVBoxLayout(m_replaceGroup);
-    replaceLayout->setContentsMargins(0, 0, 0, 0);
-    replaceLayout->setSpacing(2);
+    auto *replaceLayout = newPaneLayout(m_replaceGroup, 2);
     replaceLayout->addWidget(label("Replace with:", m_replace, m_replaceGroup));
     m_replace->setParent(m_replaceGroup);
     replaceLayout->addWidget(m_replace);
@@ -163,9 +161,7 @@ FindWindow::FindWindow(QWidget *parent, const char *name, Qt::WindowFlags flags)
     body->addWidget(m_lookIn);
     body->addSpacing(3);
 
-    auto *folderLayout = new QVBoxLayout(m_folderGroup);
-    folderLayout->setContentsMargins(0, 0, 0, 0);
-    folderLayout->setSpacing(2);
+    auto *folderLayout = newPaneLayout(m_folderGroup, 2);
     folderLayout->addWidget(label("Folder:", m_folder, m_folderGroup));
     auto *folderRow = new QHBoxLayout;
     m_folder->setParent(m_folderGroup);

@@ -147,20 +147,23 @@ bool OutputWindow::canPrevious() const
 
 void OutputWindow::showHierarchical()
 {
-    auto *log = qobject_cast<BuildLog *>(currentLog());
-    if (!log)
-        return;
-    log->showHierarchical();
-    m_treeButton->setChecked(true);
-    m_flatButton->setChecked(false);
+    showBuildLogAs(true);
 }
 
 void OutputWindow::showFlat()
 {
+    showBuildLogAs(false);
+}
+
+void OutputWindow::showBuildLogAs(bool tree)
+{
     auto *log = qobject_cast<BuildLog *>(currentLog());
     if (!log)
         return;
-    log->showFlat();
-    m_treeButton->setChecked(false);
-    m_flatButton->setChecked(true);
+    if (tree)
+        log->showHierarchical();
+    else
+        log->showFlat();
+    m_treeButton->setChecked(tree);
+    m_flatButton->setChecked(!tree);
 }

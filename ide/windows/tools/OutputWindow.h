@@ -58,6 +58,9 @@ private slots:
     void raiseWidget(int id);
 
 private:
+    // The current page, when it is a build log, as a tree or as flat text, the buttons following.
+    void showBuildLogAs(bool tree);
+
     QToolBar *m_toolBar;
     QComboBox *m_pages;
     QToolButton *m_treeButton;

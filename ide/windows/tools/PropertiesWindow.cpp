@@ -114,8 +114,7 @@ PropertiesWindow::PropertiesWindow(QWidget *parent)
     connect(m_chooser, &QComboBox::textActivated, this, &PropertiesWindow::selectPropertySet);
     connect(m_grid, &PropertyListView::valueChanged, this, &PropertiesWindow::valueChanged);
     connect(m_grid, &PropertyListView::selectionChanged, this, &PropertiesWindow::propertySelected);
-    if (environmentSettings)
-        connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &PropertiesWindow::settingChanged);
+    followSettingChanges(this, &PropertiesWindow::settingChanged);
 
     GUIBuilder::registerObject(this, QStringLiteral("PropertiesWindow"));
     if (!propertiesWindow)

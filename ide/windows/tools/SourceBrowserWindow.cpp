@@ -426,8 +426,7 @@ SourceBrowserWindow::SourceBrowserWindow(QWidget *parent)
         if (EditorsInterface *editors = editorsInterface())
             editors->showSourcePosition(Path(file), line, 0, false);
     });
-    if (environmentSettings)
-        connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &SourceBrowserWindow::settingChanged);
+    followSettingChanges(this, &SourceBrowserWindow::settingChanged);
 
     setUpGrouping();
     applyFont();

@@ -145,8 +145,7 @@ WindowsWindow::WindowsWindow(QWidget *parent, const char *name, Qt::WindowFlags 
     connect(m_group, &QAction::triggered, this, &WindowsWindow::groupByType);
     connect(m_list, &QTreeWidget::itemActivated, this, &WindowsWindow::activate);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &WindowsWindow::selectionChanged);
-    if (environmentSettings)
-        connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &WindowsWindow::settingChanged);
+    followSettingChanges(this, &WindowsWindow::settingChanged);
     setFocusProxy(m_list);
     m_toolBar->setFocusProxy(m_list);
 

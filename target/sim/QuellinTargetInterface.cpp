@@ -125,6 +125,10 @@ template <typename Operation> void QuellinTargetInterface::guarded(const char *w
         throw HException(std::string(what) + ": the memory system refused the " + (e.write ? "write to " : "read of ")
                          + hex(e.address));
     }
+    // A run turns the event loop: a handler may have disconnected or reconnected the target, and the
+    // core run on is gone then.
+    if (m_core.get() != &core)
+        return;
     const QString text = core.takeStopText();
     if (!text.isEmpty()) {
         state = Stopped;
@@ -240,6 +244,7 @@ void QuellinTargetInterface::go()
     QElapsedTimer clock;
     clock.start();
     bool limitReached = false;
+    bool replaced = false;
     guarded("Cannot run", [&](ThreadedSimulator &) {
         for (;;) {
             RunLimits limits;
@@ -253,12 +258,17 @@ void QuellinTargetInterface::go()
             }
             // An event handler may have disconnected or reconnected the target, or changed the
             // breakpoints.
-            if (m_core.get() != &core || !core.isRunning())
+            if (m_core.get() != &core) {
+                replaced = true;
+                break;
+            }
+            if (!core.isRunning())
                 break;
             refreshHooks();
         }
     });
-    if (!limitReached)
+    // The state of a connection made while this ran is that connection's own.
+    if (!limitReached && !replaced)
         state = Stopped;
 }
 

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,31 @@ TEST(SimulatorRun, BreakpointOnTheSecondInstructionStopsBeforeIt)
     EXPECT_EQ(counts[1], std::make_pair(std::uint32_t(4), std::uint32_t(1)));
     s.target.clearTrace();
     EXPECT_TRUE(s.target.trace().empty());
+}
+
+TEST(SimulatorRun, AReconnectWhileRunningEndsTheRunAndLeavesTheNewConnection)
+{
+    Simulator s(board("Generic_ARM7TDMI"));
+    s.target.connect();
+    s.download("arm7");
+    s.target.reset(true, false);
+    s.target.registers()->setPc(0x18); // dcc_echo waits for the host for ever
+    bool reconnected = false;
+    QTimer::singleShot(20, [&] {
+        s.target.disconnect();
+        s.target.connect();
+        s.target.reset(false, false); // the new connection runs
+        reconnected = true;
+    });
+    s.target.go();
+    ASSERT_TRUE(reconnected);
+    EXPECT_TRUE(s.target.isConnected());
+    EXPECT_EQ(s.target.targetState(), TargetInterface::Running); // the ended run leaves it as it is
+    // the new connection runs a program of its own
+    s.download("arm7");
+    s.target.reset(true, false);
+    s.target.go();
+    EXPECT_EQ(s.target.registers()->pc(), 0x18u);
 }
 
 TEST(SimulatorRun, DataWatchpointStopsAfterTheAccessingInstruction)

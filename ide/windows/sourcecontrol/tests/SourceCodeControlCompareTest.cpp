@@ -2,7 +2,7 @@
 // as the merge command.
 #include "ide/windows/sourcecontrol/SourceCodeControlCompare.h"
 
-#include "plugins/SourceCodeControlSystemProviderInterface.h"
+#include "StubProvider.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +15,14 @@
 
 namespace {
 
-class VersionProvider : public SourceCodeControlSystemProviderInterface
+class VersionProvider : public StubProvider
 {
 public:
+    VersionProvider()
+    {
+        errorTitle = "cat";
+        errorText = "No such revision";
+    }
     std::map<QString, QByteArray> versions;
     QStringList calls;
     QStringList fetchedTo;
@@ -37,32 +42,6 @@ public:
         calls << "markMerged " + file.join('/') + " " + revision;
         return false;
     }
-    QString getLastError(QString &title) override
-    {
-        title = "cat";
-        return "No such revision";
-    }
-    bool setProperty(const QString &, const QString &) override { return true; }
-    bool getDatabases(QStringList &) override { return true; }
-    bool login(const QString &, const QString &, const QString &) override { return true; }
-    bool logout() override { return true; }
-    bool setRootMappings(const QStringList &, const QStringList &) override { return true; }
-    bool findRootMappings(const QStringList &) override { return false; }
-    bool getRootMappings(QStringList &, QStringList &) override { return true; }
-    bool isCheckOutSupported() override { return false; }
-    bool clearStatusCache() override { return true; }
-    bool getStatus(const QStringList &, bool &, bool &, bool &, bool &, QString &, QString &, QString &) override { return false; }
-    bool add(const QStringList &, const QString &) override { return true; }
-    bool refreshStatus(const QStringList &) override { return true; }
-    bool getLatest(const QStringList &, bool) override { return true; }
-    bool checkOut(const QStringList &, const QString &, bool) override { return true; }
-    bool undoCheckOut(const QStringList &, bool) override { return true; }
-    bool checkIn(const QStringList &, const QString &) override { return true; }
-    bool getRootName(QString &) override { return true; }
-    bool refreshDirectory(const QStringList &) override { return true; }
-    bool listDirectories(const QStringList &, QStringList &) override { return true; }
-    bool listFiles(const QStringList &, QStringList &) override { return true; }
-    bool createDirectory(const QStringList &, const QString &) override { return true; }
 };
 
 class Compare : public ::testing::Test

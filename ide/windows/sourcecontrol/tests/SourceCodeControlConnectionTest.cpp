@@ -2,7 +2,7 @@
 // provider records what it is asked.
 #include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
 
-#include "plugins/SourceCodeControlSystemProviderInterface.h"
+#include "StubProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,14 @@
 
 namespace {
 
-class RecordingProvider : public SourceCodeControlSystemProviderInterface
+class RecordingProvider : public StubProvider
 {
 public:
+    RecordingProvider()
+    {
+        errorTitle = "cvs login";
+        errorText = "rejected";
+    }
     QStringList calls;
     QString goodPassword = "right";
     QStringList mappedLocal, mappedRepository;
@@ -22,7 +27,6 @@ public:
     bool workingCopyFound = false;
     int rootLevelsUp = 1; // where the found working copy's root lies above the folder asked
 
-    bool setProperty(const QString &, const QString &) override { return true; }
     // a working copy's repository comes first, as the delivered providers list it
     bool getDatabases(QStringList &databases) override
     {
@@ -82,24 +86,6 @@ public:
         local = "1.1";
         remote = "1.2";
         return controlled;
-    }
-    bool add(const QStringList &, const QString &) override { return true; }
-    bool refreshStatus(const QStringList &) override { return true; }
-    bool getLatest(const QStringList &, bool) override { return true; }
-    bool getFileVersion(const QStringList &, const QString &, const QString &) override { return true; }
-    bool checkOut(const QStringList &, const QString &, bool) override { return true; }
-    bool undoCheckOut(const QStringList &, bool) override { return true; }
-    bool checkIn(const QStringList &, const QString &) override { return true; }
-    bool markMerged(const QStringList &, const QString &) override { return false; }
-    bool getRootName(QString &) override { return true; }
-    bool refreshDirectory(const QStringList &) override { return true; }
-    bool listDirectories(const QStringList &, QStringList &) override { return true; }
-    bool listFiles(const QStringList &, QStringList &) override { return true; }
-    bool createDirectory(const QStringList &, const QString &) override { return true; }
-    QString getLastError(QString &title) override
-    {
-        title = "cvs login";
-        return "rejected";
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/DebugModes.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -24,14 +26,12 @@ using ExceptionList = QList<ExceptionEntry>;
 
 // The debugger as the main window, the debugger windows and scripts see it: run control, stepping,
 // call-stack frames, source and disassembly locations, registers, debug I/O and exception catching.
-class SymbolicDebuggerInterface : public QObject
+// Its debugMode is the kind of document a location is shown in.
+class SymbolicDebuggerInterface : public QObject, public DebugModes
 {
     Q_OBJECT
 
 public:
-    // The kind of document a location is shown in.
-    enum debugMode { SourceMode = 0, MixedMode = 1, DisassemblyMode = 2 };
-
     SymbolicDebuggerInterface() = default;
     ~SymbolicDebuggerInterface() override = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/DebugModes.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,9 +9,8 @@
 
 // The breakpoints as the editors' margins show and set them: the state of a line's breakpoint and
 // setting one on a line, at an address or on an expression. Paths are native texts, lines count
-// from 1, modes are the debugger's document modes (0 source, 1 mixed, 2 disassembly). The
-// breakpoints window's interface answers once the window installs it; without it every line has no
-// breakpoint and the changes go nowhere.
+// from 1 in the document of the mode given. The breakpoints window's interface answers once the
+// window installs it; without it every line has no breakpoint and the changes go nowhere.
 class LineBreakpoints
 {
 public:
@@ -19,9 +20,9 @@ public:
     virtual ~LineBreakpoints() = default;
 
     // NoBreakpoint when the line has none.
-    virtual int breakpointState(const QString &path, int line, int mode) = 0;
+    virtual int breakpointState(const QString &path, int line, DebugModes::debugMode mode) = 0;
     // An existing breakpoint of the line takes the state; without one, Enabled makes one.
-    virtual void setBreakpoint(const QString &path, int line, int mode, int state) = 0;
+    virtual void setBreakpoint(const QString &path, int line, DebugModes::debugMode mode, int state) = 0;
     virtual void setAddressBreakpoint(std::uint32_t address) = 0;
     // An expression breakpoint of that file and line takes the state; without one, Enabled makes one.
     virtual void setExpressionBreakpoint(const QString &path, int line, const QString &expression,

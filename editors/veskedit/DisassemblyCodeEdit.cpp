@@ -13,11 +13,6 @@ namespace {
 constexpr char16_t disassemblyMark = 0x00A0;
 constexpr int disassemblyClass = 4;
 
-SymbolicDebuggerInterface::debugMode disassemblyMode()
-{
-    return SymbolicDebuggerInterface::DisassemblyMode;
-}
-
 QString hexExpression(std::uint32_t address)
 {
     return QStringLiteral("0x") + QString::number(address, 16);
@@ -57,7 +52,7 @@ char16_t *DisassemblyCodeEditParser::parseLine(const char16_t *line, qsizetype l
 // ---- the debugger's disassembly view
 
 DisassemblyCodeEdit::DisassemblyCodeEdit(QWidget *parent, const QString &listingKey)
-    : VeskCodeEdit(parent, nullptr, {}, DisassemblyMode), m_listingKey(listingKey)
+    : VeskCodeEdit(parent, nullptr, {}, DebugModes::DisassemblyMode), m_listingKey(listingKey)
 {
     setReadOnly(ReadOnlyView, true);
     // The scroll bar's arrows grow the range at its ends.
@@ -114,7 +109,7 @@ int DisassemblyCodeEdit::lineOfAddress(std::uint32_t address)
         return 0;
     const QString name = debugPath().path();
     for (int line = 1; line <= lineCount(); ++line)
-        if (theDebugger->addressOfLine(disassemblyMode(), 0, name, line) == address)
+        if (theDebugger->addressOfLine(DebugModes::DisassemblyMode, 0, name, line) == address)
             return line;
     return 0;
 }
@@ -126,7 +121,7 @@ void DisassemblyCodeEdit::refresh(bool moveCaret)
     const QString name = theDebugger->disassemblyRangeName(m_rangeStart, m_rangeEnd, m_mode);
     setDebugPath(Path(name));
     QStringList lines;
-    theDebugger->disassemble(disassemblyMode(), 0, name, lines);
+    theDebugger->disassemble(DebugModes::DisassemblyMode, 0, name, lines);
     setLines(lines);
     clearBreakpointMarks();
     if (!moveCaret)
@@ -205,12 +200,13 @@ void DisassemblyCodeEdit::setLineMarkKind(int line, int kind)
     if (!breakpoints)
         return;
     if (kind == LineBreakpoints::Enabled) {
-        const std::uint32_t address =
-            theDebugger ? theDebugger->addressOfLine(disassemblyMode(), 0, debugPath().path(), line + 1) : 0xFFFFFFFFu;
+        const std::uint32_t address = theDebugger ? theDebugger->addressOfLine(DebugModes::DisassemblyMode, 0,
+                                                                               debugPath().path(), line + 1)
+                                                  : 0xFFFFFFFFu;
         if (address != 0xFFFFFFFFu)
             breakpoints->setAddressBreakpoint(address);
     } else {
-        breakpoints->setBreakpoint(debugPath().path(), line + 1, DisassemblyMode, kind);
+        breakpoints->setBreakpoint(debugPath().path(), line + 1, DebugModes::DisassemblyMode, kind);
     }
     clearBreakpointMarks();
     updateText();
@@ -279,6 +275,6 @@ void DisassemblyCodeEdit2::setLineMarkKind(int line, int kind)
 }
 
 HTMLEdit::HTMLEdit(QWidget *parent, const char *name, Qt::WindowFlags flags)
-    : VeskCodeEdit(parent, name, flags, SourceMode)
+    : VeskCodeEdit(parent, name, flags, DebugModes::SourceMode)
 {
 }

@@ -11,7 +11,7 @@ char16_t *IntermixedCodeEditParser::parseLine(const char16_t *line, qsizetype le
     return copyDisassemblyLine(line, length, out, plain);
 }
 
-IntermixedCodeEdit::IntermixedCodeEdit(QWidget *parent) : VeskCodeEdit(parent, nullptr, {}, IntermixedMode)
+IntermixedCodeEdit::IntermixedCodeEdit(QWidget *parent) : VeskCodeEdit(parent, nullptr, {}, DebugModes::MixedMode)
 {
     setReadOnly(ReadOnlyView, true);
     setLineNumberMode(4);
@@ -43,13 +43,13 @@ void IntermixedCodeEdit::setLineMarkKind(int line, int kind)
     if (!breakpoints)
         return;
     if (kind == LineBreakpoints::Enabled) {
-        const std::uint32_t address = theDebugger ? theDebugger->addressOfLine(SymbolicDebuggerInterface::MixedMode, 0,
+        const std::uint32_t address = theDebugger ? theDebugger->addressOfLine(DebugModes::MixedMode, 0,
                                                                                debugPath().path(), line + 1)
                                                   : 0xFFFFFFFFu;
         if (address != 0xFFFFFFFFu)
             breakpoints->setExpressionBreakpoint(QString(), 0, QStringLiteral("0x") + QString::number(address, 16));
     } else {
-        breakpoints->setBreakpoint(debugPath().path(), line + 1, IntermixedMode, kind);
+        breakpoints->setBreakpoint(debugPath().path(), line + 1, DebugModes::MixedMode, kind);
     }
     clearBreakpointMarks();
     updateText();

@@ -74,7 +74,7 @@ const char *const languageNames[] = {"Default", "Java", "C and C++", "Assembly L
 
 } // namespace
 
-VeskCodeEdit::VeskCodeEdit(QWidget *parent, const char *name, Qt::WindowFlags f, int mode)
+VeskCodeEdit::VeskCodeEdit(QWidget *parent, const char *name, Qt::WindowFlags f, DebugModes::debugMode mode)
     : CodeEdit(parent, name, f), m_debugMode(mode)
 {
     // Ctrl+' shows the document as a page (the key table takes the toolkit's modifier bits).

@@ -2,6 +2,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/codeedit/CodeEditColorScheme.h"
+#include "foundation/DebugModes.h"
 #include "foundation/Path.h"
 
 #include <QList>
@@ -59,13 +60,14 @@ class VeskCodeEdit : public CodeEdit
     Q_OBJECT
 
 public:
-    // Debug modes: how the debugger sees the document's lines.
-    enum { SourceMode = 0, IntermixedMode = 1, DisassemblyMode = 2, StaticDisassemblyMode = 3 };
+    // The editors' fourth debug mode beside the debugger's: the disassembly of a program file,
+    // whose lines no debugger session knows.
+    static constexpr DebugModes::debugMode StaticDisassemblyMode = DebugModes::debugMode(3);
     // The item of "&None" in the syntax highlighting menu.
     static constexpr int NoParserId = 0x9999;
 
     VeskCodeEdit(QWidget *parent = nullptr, const char *name = nullptr, Qt::WindowFlags f = {},
-                 int mode = SourceMode);
+                 DebugModes::debugMode mode = DebugModes::SourceMode);
     ~VeskCodeEdit() override;
 
     // --- class-wide registries. Extensions are stored as given; lookups lower-case the
@@ -101,8 +103,8 @@ public:
     static CodeEditColorScheme readColorScheme(const QStringList &list);
     static QStringList writeColorScheme(const CodeEditColorScheme &scheme);
 
-    int debugMode() const { return m_debugMode; }
-    bool hasDebugMode(int mode) const { return m_debugMode == mode; }
+    DebugModes::debugMode debugMode() const { return m_debugMode; }
+    bool hasDebugMode(DebugModes::debugMode mode) const { return m_debugMode == mode; }
     DocumentProperties *documentProperties() const { return m_documentProperties; }
     bool isAssemblyLanguage() const { return m_assemblyLanguage; }
     VeskPopupMenu *includeFilesMenu() const { return m_includeFilesMenu; }
@@ -233,7 +235,7 @@ protected:
 private:
     void storeFont();
 
-    int m_debugMode;
+    DebugModes::debugMode m_debugMode;
     DocumentProperties *m_documentProperties = nullptr;
     VeskPopupMenu *m_includeFilesMenu = nullptr;
     VeskPopupMenu *m_functionsMenu = nullptr;

@@ -42,7 +42,7 @@ int VeskCodeEdit::lineMarkKind(int line, QCodeLine *record)
     int kind = -1;
     if (debugging() && theDebugger) {
         DebuggerBreakpoint *placed = nullptr;
-        if (theDebugger->findBreakpoint(SymbolicDebuggerInterface::debugMode(debugMode()), 0, path, line + 1, placed)) {
+        if (theDebugger->findBreakpoint(debugMode(), 0, path, line + 1, placed)) {
             if (placed) {
                 kind = BreakpointMark;
             } else {
@@ -72,8 +72,7 @@ int VeskCodeEdit::lineNumberValue(int line)
 {
     if (!theDebugger || debugPath().isEmpty())
         return -1;
-    const std::uint32_t address = theDebugger->addressOfLine(SymbolicDebuggerInterface::debugMode(debugMode()), 0,
-                                                             debugPath().path(), line + 1);
+    const std::uint32_t address = theDebugger->addressOfLine(debugMode(), 0, debugPath().path(), line + 1);
     return address == 0xFFFFFFFFu ? -1 : int(address);
 }
 

@@ -125,7 +125,7 @@ const QList<EditorManager::Kind> &EditorManager::tabDocumentKinds()
 CodeEdit *EditorManager::makeCodeEdit(QWidget *parent)
 {
     // The one place that picks the class of text editors.
-    return new VeskCodeEdit(parent, nullptr, Qt::WindowFlags(), VeskCodeEdit::SourceMode);
+    return new VeskCodeEdit(parent, nullptr, Qt::WindowFlags(), DebugModes::SourceMode);
 }
 
 bool EditorManager::isHTMLEditor(const QWidget *w)

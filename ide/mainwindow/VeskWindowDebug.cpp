@@ -204,9 +204,9 @@ void VeskWindow::endDebugging()
         auto *source = qobject_cast<VeskCodeEdit *>(edit);
         if (!source)
             continue;
-        if (source->debugMode() == VeskCodeEdit::IntermixedMode || source->debugMode() == VeskCodeEdit::DisassemblyMode) {
+        if (source->debugMode() == DebugModes::MixedMode || source->debugMode() == DebugModes::DisassemblyMode) {
             source->close(true);
-        } else if (source->debugMode() == VeskCodeEdit::SourceMode) {
+        } else if (source->debugMode() == DebugModes::SourceMode) {
             source->clearBreakpointMarks();
             source->update();
         }

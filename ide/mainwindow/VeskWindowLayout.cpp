@@ -313,7 +313,7 @@ void VeskWindow::settingChanged(const QString &key)
     }
     if (key.startsWith(QLatin1String("Environment/Debugger/Disassembly"))) {
         // The debugger's listings were made with the old display settings.
-        if (auto *view = qobject_cast<DisassemblyCodeEdit *>(firstCodeEditorOfMode(VeskCodeEdit::DisassemblyMode)))
+        if (auto *view = qobject_cast<DisassemblyCodeEdit *>(firstCodeEditorOfMode(DebugModes::DisassemblyMode)))
             view->reload();
     }
 }

@@ -157,7 +157,7 @@ void VeskWindow::locateEditor(Frame *frame)
                 if (editor)
                     d->m_editorManager->setLastCodeEdit(editor);
             } else if (mode == SymbolicDebuggerInterface::MixedMode) {
-                editor = findCodeEditorBySuffix(Path(document), VeskCodeEdit::IntermixedMode);
+                editor = findCodeEditorBySuffix(Path(document), DebugModes::MixedMode);
                 QStringList lines;
                 if (!editor && theDebugger->disassemble(mode, 0, document, lines)) {
                     auto *mixed = new IntermixedCodeEdit(this);
@@ -201,12 +201,12 @@ void VeskWindow::locateEditor(Frame *frame)
 CodeEdit *VeskWindow::openDebugSourceEditor(const Path &file)
 {
     CodeEdit *editor = findCodeEditorByDebugPath(file);
-    if (editor && EditorManager::codeEditDebugMode(editor) == VeskCodeEdit::SourceMode)
+    if (editor && EditorManager::codeEditDebugMode(editor) == DebugModes::SourceMode)
         return editor;
     const Path found = findDebugSourceFile(file);
     if (found.isEmpty())
         return nullptr;
-    editor = findCodeEditor(found, VeskCodeEdit::SourceMode);
+    editor = findCodeEditor(found, DebugModes::SourceMode);
     if (!editor)
         editor = createDebugSourceEditor(found);
     if (auto *source = qobject_cast<VeskCodeEdit *>(editor))
@@ -236,7 +236,7 @@ CodeEdit *VeskWindow::createDebugSourceEditor(const Path &file)
 
 CodeEdit *VeskWindow::showDisassembly(const QString &range, quint32 address, bool flag)
 {
-    auto *view = qobject_cast<DisassemblyCodeEdit *>(firstCodeEditorOfMode(VeskCodeEdit::DisassemblyMode));
+    auto *view = qobject_cast<DisassemblyCodeEdit *>(firstCodeEditorOfMode(DebugModes::DisassemblyMode));
     if (!view) {
         view = new DisassemblyCodeEdit(this, QString());
         view->setAttribute(Qt::WA_DeleteOnClose);

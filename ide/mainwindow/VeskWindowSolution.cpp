@@ -52,7 +52,7 @@ public:
             if (auto *code = dynamic_cast<CodeEdit *>(edit)) {
                 // Intermixed and disassembly views reopen through their file type, without a position.
                 auto *source = qobject_cast<VeskCodeEdit *>(code);
-                record.kind = !source || source->hasDebugMode(VeskCodeEdit::SourceMode) ? SessionEditor::SourceEditor
+                record.kind = !source || source->hasDebugMode(DebugModes::SourceMode) ? SessionEditor::SourceEditor
                                                                                         : SessionEditor::SourceView;
                 if (source)
                     record.debugPath = source->debugPath().path();

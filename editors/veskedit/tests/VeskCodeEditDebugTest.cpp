@@ -35,12 +35,12 @@ public:
     int setAllBreakpoints() override { return 0; }
     void updateBreakpointStates() override {}
     void resetBreakpoints() override {}
-    int breakpointState(const QString &, int line, int) override
+    int breakpointState(const QString &, int line, DebugModes::debugMode) override
     {
         ++questions;
         return states.value(line, NoBreakpoint);
     }
-    void setBreakpoint(const QString &path, int line, int mode, int state) override
+    void setBreakpoint(const QString &path, int line, DebugModes::debugMode mode, int state) override
     {
         calls.push_back({QStringLiteral("set"), path, line, QString::number(mode), QString::number(state)});
         states[line] = state;
@@ -51,9 +51,9 @@ public:
         calls.push_back({QStringLiteral("expression"), path, line, expression, {}});
     }
     int expressionBreakpointKind(const QString &, int, const QString &) override { return NoBreakpoint; }
-    QString breakpointDescription(const QString &, int, int) override { return {}; }
+    QString breakpointDescription(const QString &, int, DebugModes::debugMode) override { return {}; }
     void newBreakpoint() override {}
-    void selectLineBreakpoint(const QString &, int, int) override {}
+    void selectLineBreakpoint(const QString &, int, DebugModes::debugMode) override {}
 
     QMap<int, int> states;
     int questions = 0;
@@ -230,7 +230,7 @@ TEST_F(VeskCodeEditDebugTest, TheMarksOfEveryEditorFollowTheBreakpointListWherev
     EXPECT_EQ(breakpoints.items()[0]->path, path);
     EXPECT_EQ(breakpoints.items()[0]->line, 2);
     EXPECT_EQ(mark(first, 1), CodeEdit::BreakpointMark);
-    breakpoints.setBreakpoint(second->debugPath().path(), 2, 0, BreakpointWindowInterface::Enabled);
+    breakpoints.setBreakpoint(second->debugPath().path(), 2, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
     EXPECT_EQ(mark(second, 1), CodeEdit::BreakpointMark);
     breakpoints.setAllStates(BreakpointWindowInterface::Disabled);
     EXPECT_EQ(mark(first, 1), CodeEdit::DisabledBreakpointMark);

@@ -217,10 +217,10 @@ TEST_F(VeskCodeEditLanguageTest, UserKeywordsColourInEveryEditorSharingTheParser
 
 TEST_F(VeskCodeEditLanguageTest, ConstructionSetsModeFrameAndMenus)
 {
-    VeskCodeEdit e(nullptr, nullptr, {}, VeskCodeEdit::DisassemblyMode);
+    VeskCodeEdit e(nullptr, nullptr, {}, DebugModes::DisassemblyMode);
     EXPECT_EQ(e.debugMode(), 2);
-    EXPECT_TRUE(e.hasDebugMode(2));
-    EXPECT_FALSE(e.hasDebugMode(0));
+    EXPECT_TRUE(e.hasDebugMode(DebugModes::DisassemblyMode));
+    EXPECT_FALSE(e.hasDebugMode(DebugModes::SourceMode));
     EXPECT_EQ(e.frameStyle(), 54);
     EXPECT_EQ(e.lineWidth(), 1);
     ASSERT_NE(e.includeFilesMenu(), nullptr);

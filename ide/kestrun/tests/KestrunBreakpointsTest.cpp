@@ -69,14 +69,14 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyAndKeepsItsMa
     ASSERT_NE(breakpointWindow, nullptr);
     BreakpointList *breakpoints = breakpointWindow->breakpointList();
     ASSERT_EQ(breakpointList(), breakpoints);
-    breakpoints->setBreakpoint(main, comment, 0, BreakpointWindowInterface::Enabled);
-    breakpoints->setBreakpoint(main, print, 0, BreakpointWindowInterface::Enabled);
+    breakpoints->setBreakpoint(main, comment, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
+    breakpoints->setBreakpoint(main, print, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
 
     actionTable->DebugStartActive->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 3; })) << "state " << w.runState();
-    EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Invalid);
-    EXPECT_EQ(breakpoints->breakpointState(main, print, 0), BreakpointWindowInterface::Enabled);
-    EXPECT_EQ(breakpoints->breakpointDescription(main, comment, 0), QStringLiteral("No code for breakpoint"));
+    EXPECT_EQ(breakpoints->breakpointState(main, comment, DebugModes::SourceMode), BreakpointWindowInterface::Invalid);
+    EXPECT_EQ(breakpoints->breakpointState(main, print, DebugModes::SourceMode), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(breakpoints->breakpointDescription(main, comment, DebugModes::SourceMode), QStringLiteral("No code for breakpoint"));
     const QString commentRow = QStringLiteral("main.c, line %1").arg(comment);
     EXPECT_EQ(shownTip(commentRow), QStringLiteral("No code for breakpoint"));
     EXPECT_NE(shownTip(QStringLiteral("main.c, line %1").arg(print)), QString());
@@ -90,8 +90,8 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyAndKeepsItsMa
 
     w.debugStopClicked();
     EXPECT_EQ(w.runState(), 0);
-    EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Invalid);
-    EXPECT_EQ(breakpoints->breakpointState(main, print, 0), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(breakpoints->breakpointState(main, comment, DebugModes::SourceMode), BreakpointWindowInterface::Invalid);
+    EXPECT_EQ(breakpoints->breakpointState(main, print, DebugModes::SourceMode), BreakpointWindowInterface::Enabled);
     EXPECT_EQ(shownTip(commentRow), QStringLiteral("No code for breakpoint"));
 }
 
@@ -108,8 +108,8 @@ TEST_F(KestrunBreakpointsTest, TheCaretsLineSelectsItsBreakpointInTheWindow)
     ASSERT_GT(comment, 1);
     ASSERT_GT(print, 1);
     BreakpointList *breakpoints = breakpointWindow->breakpointList();
-    breakpoints->setBreakpoint(main, comment, 0, BreakpointWindowInterface::Enabled);
-    breakpoints->setBreakpoint(main, print, 0, BreakpointWindowInterface::Enabled);
+    breakpoints->setBreakpoint(main, comment, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
+    breakpoints->setBreakpoint(main, print, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
     auto *edit = dynamic_cast<CodeEdit *>(w.openFile(Path(main)));
     ASSERT_NE(edit, nullptr);
     // The editor of the focus is the one followed.
@@ -122,13 +122,13 @@ TEST_F(KestrunBreakpointsTest, TheCaretsLineSelectsItsBreakpointInTheWindow)
         edit->setCaret(QCodeBufferPosition(line - 2, 0));
         QTest::keyClick(edit, Qt::Key_Down);
         ASSERT_EQ(edit->caret().line, line - 1);
-        ASSERT_NE(breakpoints->findLine(main, line, 0), nullptr);
-        EXPECT_EQ(breakpointWindow->selectedBreakpoint(), breakpoints->findLine(main, line, 0));
+        ASSERT_NE(breakpoints->findLine(main, line, DebugModes::SourceMode), nullptr);
+        EXPECT_EQ(breakpointWindow->selectedBreakpoint(), breakpoints->findLine(main, line, DebugModes::SourceMode));
     }
     // A line without a breakpoint leaves the selection.
     edit->setCaret(QCodeBufferPosition(comment - 1, 0));
     QTest::keyClick(edit, Qt::Key_Up);
-    EXPECT_EQ(breakpointWindow->selectedBreakpoint(), breakpoints->findLine(main, comment, 0));
+    EXPECT_EQ(breakpointWindow->selectedBreakpoint(), breakpoints->findLine(main, comment, DebugModes::SourceMode));
 }
 
 // Breakpoints from the three ways in, a script's "Breakpoint" object, the source editor and the
@@ -174,7 +174,7 @@ TEST_F(KestrunBreakpointsTest, BreakpointsFromAScriptTheEditorAndTheWindowStopIn
     breakpointWindow->newBreakpoint();
     BreakpointWindow::setDialogRunner({});
     ASSERT_EQ(breakpointWindow->breakpoints().size(), 3);
-    EXPECT_EQ(breakpointWindow->breakpointState(main, length, 0), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(breakpointWindow->breakpointState(main, length, DebugModes::SourceMode), BreakpointWindowInterface::Enabled);
 
     // Each stop: the file and line shown, and the row marked bold.
     auto where = [&]() -> QString {

@@ -270,7 +270,7 @@ TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
         SCOPED_TRACE(std::string(c.when) + " / " + c.expression + (c.breakpointOnPrint ? " / print" : ""));
         settings().value(EnvironmentSetting::DebuggerSetInitialBreakpoint)->setValue(c.when);
         settings().value(EnvironmentSetting::DebuggerInitialBreakpoint)->setValue(c.expression);
-        breakpoints->setBreakpoint(main, printLine, 0,
+        breakpoints->setBreakpoint(main, printLine, DebugModes::SourceMode,
                                    c.breakpointOnPrint ? BreakpointWindowInterface::Enabled
                                                        : BreakpointWindowInterface::NoBreakpoint);
         w.veskStatusBar()->clearMessage();
@@ -670,15 +670,15 @@ struct BadInput
 const BadInput badInputs[] = {
     // Symbols without line information: the stop at main is shown as disassembly.
     {"DebugInformationStripped", nullptr, [](const SampleFiles &f) { strip(f, "--strip-debug"); }, putElfBack,
-     false, VeskStatusBar::None, nullptr, nullptr, 3, VeskCodeEdit::DisassemblyMode, true},
+     false, VeskStatusBar::None, nullptr, nullptr, 3, DebugModes::DisassemblyMode, true},
     // Not even main is named: the initial breakpoint is ignored without a word, and the program
     // stops at its debug I/O's break, unserved.
     {"NoSymbolsAtAll", nullptr, [](const SampleFiles &f) { strip(f, "--strip-all"); }, putElfBack, false,
-     VeskStatusBar::None, nullptr, nullptr, 3, VeskCodeEdit::DisassemblyMode, false},
+     VeskStatusBar::None, nullptr, nullptr, 3, DebugModes::DisassemblyMode, false},
     {"SourceMovedAndNotLocated", nullptr, moveSourceAway, moveSourceBack, false, VeskStatusBar::None, nullptr,
-     "Ignore {main} in future?", 3, VeskCodeEdit::DisassemblyMode, false},
+     "Ignore {main} in future?", 3, DebugModes::DisassemblyMode, false},
     {"SourceMovedAndLocated", nullptr, moveSourceAway, nullptr, true, VeskStatusBar::None, nullptr, nullptr, 3,
-     VeskCodeEdit::SourceMode, false},
+     DebugModes::SourceMode, false},
     {"SimulatorLibraryMissing",
      [](const SampleFiles &f) {
          editSolutionFile(f, simulatorLibrary, "$(TargetsDir)/Generic_CortexM3/Missing_MemorySimulation.so");
@@ -809,7 +809,7 @@ TEST_P(KestrunBadInputTest, F5ShowsWhatIsWrongAndLeavesTheIDEUsableWithNothingLo
         auto *edit = qobject_cast<VeskCodeEdit *>(executionEditor());
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->debugMode(), c.stopMode);
-        if (c.stopMode == VeskCodeEdit::SourceMode) {
+        if (c.stopMode == DebugModes::SourceMode) {
             EXPECT_EQ(edit->path().path().toStdString(), files.moved.toStdString());
             EXPECT_EQ(edit->executionLine() + 1, consoleInitLine);
         } else if (c.atMainsEntry) {

@@ -245,6 +245,6 @@ TEST_F(KestrunSessionTest, BreakpointsAScriptSetsAreKeptInTheSession)
     EXPECT_EQ(kept.elementsByTagName(QStringLiteral("BreakpointListItem")).count(), 2);
 
     w.openSolution(solution);
-    EXPECT_EQ(breakpointWindow->breakpointState(main, 41, 0), BreakpointWindowInterface::Enabled);
-    EXPECT_EQ(breakpointWindow->breakpointState(main, 42, 0), BreakpointWindowInterface::Disabled);
+    EXPECT_EQ(breakpointWindow->breakpointState(main, 41, DebugModes::SourceMode), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(breakpointWindow->breakpointState(main, 42, DebugModes::SourceMode), BreakpointWindowInterface::Disabled);
 }

@@ -249,7 +249,7 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     clickGutter(source, markedLine("LONG_RETURN"));
     BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
     ASSERT_NE(breakpoints, nullptr);
-    EXPECT_EQ(breakpoints->breakpointState(source->path().path(), markedLine("RECURSE_BOTTOM"), 0),
+    EXPECT_EQ(breakpoints->breakpointState(source->path().path(), markedLine("RECURSE_BOTTOM"), DebugModes::SourceMode),
               BreakpointWindowInterface::Enabled);
     press(actionTable->DebugGo);
     ours.push_back(record());
@@ -329,7 +329,7 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     source->setCaret(QCodeBufferPosition(markedLine("MAIN_DONE") - 1, 0));
     press(actionTable->DebugRunToCursor);
     ours.push_back(record());
-    EXPECT_EQ(breakpoints->breakpointState(source->path().path(), markedLine("MAIN_DONE"), 0),
+    EXPECT_EQ(breakpoints->breakpointState(source->path().path(), markedLine("MAIN_DONE"), DebugModes::SourceMode),
               BreakpointWindowInterface::NoBreakpoint);
 
     ASSERT_EQ(ours.size(), theirs.size());
@@ -406,7 +406,7 @@ TEST_F(KestrunSideBySideTest, BreakpointsFromAScriptTheEditorAndTheWindowHitInGd
     BreakpointWindow::setDialogRunner({});
     clickGutter(source, done);
     for (int line : {leaf, longReturn, recurse, done})
-        EXPECT_EQ(breakpointWindow->breakpointState(file, line, 0), BreakpointWindowInterface::Enabled) << line;
+        EXPECT_EQ(breakpointWindow->breakpointState(file, line, DebugModes::SourceMode), BreakpointWindowInterface::Enabled) << line;
 
     QStringList order;
     for (int i = 0; i < runs && !HasFatalFailure(); ++i) {

@@ -104,7 +104,7 @@ TEST_F(EditorManagerTest, EditorsAreFoundByFileKindAndMode)
     EXPECT_EQ(manager->findCodeEditorByDebugPath(Path("/debugger/second.c")), second);
     EXPECT_EQ(EditorManager::codeEditDebugPath(second), Path("/debugger/second.c"));
     EXPECT_EQ(manager->firstCodeEditorOfMode(0), manager->codeEditors().first());
-    EXPECT_EQ(manager->firstCodeEditorOfMode(VeskCodeEdit::DisassemblyMode), nullptr);
+    EXPECT_EQ(manager->firstCodeEditorOfMode(DebugModes::DisassemblyMode), nullptr);
     EXPECT_EQ(EditorManager::codeEditDebugMode(first), 0);
     EXPECT_EQ(EditorManager::codeEditDebugPath(nullptr), Path());
 

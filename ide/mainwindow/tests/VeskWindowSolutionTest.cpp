@@ -231,7 +231,7 @@ TEST_F(VeskWindowSolutionTest, ClosingTheSolutionEmptiesBreakpointsWatchesAndBox
     auto *watch = new WatchWindow(&w, QStringLiteral("Watch 1"));
     w.openSolution(sampleSolution());
     ASSERT_TRUE(theProjectSystem->hasSolution());
-    breakpoints.addLine(QString(), sampleFolder() + QStringLiteral("/src/main.c"), 3, 0, LineBreakpoints::Enabled);
+    breakpoints.addLine(QString(), sampleFolder() + QStringLiteral("/src/main.c"), 3, DebugModes::SourceMode, LineBreakpoints::Enabled);
     watch->addWatch(QStringLiteral("counter"));
     ASSERT_FALSE(w.d->m_activeProjectCombo->currentText().isEmpty());
     ASSERT_FALSE(w.d->m_buildConfigurationCombo->currentText().isEmpty());

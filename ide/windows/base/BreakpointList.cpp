@@ -49,7 +49,7 @@ QString BreakpointListItem::locationText() const
 {
     if (type != Source)
         return expression;
-    if (mode == 2)
+    if (mode == DebugModes::DisassemblyMode)
         return QStringLiteral("disassembly");
     return QStringLiteral("%1, line %2").arg(QFileInfo(path).fileName()).arg(line);
 }
@@ -163,7 +163,8 @@ BreakpointListItem *BreakpointList::add(std::unique_ptr<BreakpointListItem> item
     return added;
 }
 
-BreakpointListItem *BreakpointList::addLine(const QString &group, const QString &path, int line, int mode, int state)
+BreakpointListItem *BreakpointList::addLine(const QString &group, const QString &path, int line,
+                                            DebugModes::debugMode mode, int state)
 {
     auto item = std::make_unique<BreakpointListItem>();
     item->group = group;
@@ -199,10 +200,10 @@ BreakpointListItem *BreakpointList::addItem(const BreakpointListItem &fields, in
     return added;
 }
 
-BreakpointListItem *BreakpointList::findLine(const QString &path, int line, int mode) const
+BreakpointListItem *BreakpointList::findLine(const QString &path, int line, DebugModes::debugMode mode) const
 {
     const Path wanted(path);
-    if (mode != 2)
+    if (mode != DebugModes::DisassemblyMode)
         for (const auto &item : m_items)
             if (item->isLine() && item->mode == mode && (line == -1 || item->line == line)
                 && Path(item->path) == wanted)
@@ -378,7 +379,7 @@ void BreakpointList::linesChanged(const Path &path, int line, int delta)
     for (auto it = m_items.begin(); it != m_items.end();) {
         BreakpointListItem *item = it->get();
         // Lines of the mixed and disassembly views are not the file's.
-        if (!item->isLine() || item->mode != 0 || Path(item->path) != path) {
+        if (!item->isLine() || item->mode != DebugModes::SourceMode || Path(item->path) != path) {
             ++it;
             continue;
         }
@@ -490,7 +491,7 @@ void BreakpointList::resetBreakpoints()
     // disassembly views go with the session.
     m_sessionActive = false;
     for (auto it = m_items.begin(); it != m_items.end();) {
-        if ((*it)->mode != 0) {
+        if ((*it)->mode != DebugModes::SourceMode) {
             it = m_items.erase(it);
             continue;
         }
@@ -501,13 +502,13 @@ void BreakpointList::resetBreakpoints()
     emit changed();
 }
 
-int BreakpointList::breakpointState(const QString &path, int line, int mode)
+int BreakpointList::breakpointState(const QString &path, int line, DebugModes::debugMode mode)
 {
     BreakpointListItem *item = findLine(path, line, mode);
     return item ? item->state : int(NoBreakpoint);
 }
 
-void BreakpointList::setBreakpoint(const QString &path, int line, int mode, int state)
+void BreakpointList::setBreakpoint(const QString &path, int line, DebugModes::debugMode mode, int state)
 {
     BreakpointListItem *item = findLine(path, line, mode);
     if (!item) {
@@ -552,13 +553,13 @@ int BreakpointList::expressionBreakpointKind(const QString &, int, const QString
     return item ? item->state : int(NoBreakpoint);
 }
 
-void BreakpointList::selectLineBreakpoint(const QString &path, int line, int mode)
+void BreakpointList::selectLineBreakpoint(const QString &path, int line, DebugModes::debugMode mode)
 {
     if (BreakpointListItem *item = findLine(path, line, mode))
         emit lineBreakpointSelected(item);
 }
 
-QString BreakpointList::breakpointDescription(const QString &path, int line, int mode)
+QString BreakpointList::breakpointDescription(const QString &path, int line, DebugModes::debugMode mode)
 {
     BreakpointListItem *item = findLine(path, line, mode);
     return item ? item->description() : QString();

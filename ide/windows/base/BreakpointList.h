@@ -59,10 +59,10 @@ public:
     int type = Source;
     int comparison = 0;
     bool deriveKind = true;
-    // Not stored: the view whose line numbering the file and line refer to (0 source, 1 mixed, 2
-    // disassembly), the debugger's breakpoint while a session has it set, whether the target
-    // stopped at it, and why the debugger did not set it.
-    int mode = 0;
+    // Not stored: the view whose line numbering the file and line refer to, the debugger's
+    // breakpoint while a session has it set, whether the target stopped at it, and why the debugger
+    // did not set it.
+    DebugModes::debugMode mode = DebugModes::SourceMode;
     DebuggerBreakpoint *placed = nullptr;
     bool current = false;
     QString reason;
@@ -125,7 +125,7 @@ public:
         virtual DebuggerBreakpoint *stoppedAt() { return nullptr; }
         virtual QString stoppedException() { return QString(); }
         // False when the line of the view has no code; else the target's breakpoint at its address, or null.
-        virtual bool findAt(int, const QString &, int, DebuggerBreakpoint *&) { return false; }
+        virtual bool findAt(DebugModes::debugMode, const QString &, int, DebuggerBreakpoint *&) { return false; }
     };
 
     explicit BreakpointList(QObject *parent = nullptr);
@@ -148,14 +148,15 @@ public:
     void setGroupOpen(const QString &name, bool open);
 
     // An empty group is the active group.
-    BreakpointListItem *addLine(const QString &group, const QString &path, int line, int mode, int state);
+    BreakpointListItem *addLine(const QString &group, const QString &path, int line, DebugModes::debugMode mode,
+                                int state);
     BreakpointListItem *addExpression(const QString &group, const QString &expression, int state);
     // Every field of the given item, put in its group (the active group when empty) and given its state.
     BreakpointListItem *addItem(const BreakpointListItem &fields, int state);
 
     // The source breakpoint of the line (any line for -1) unless the mode is the disassembly's; failing
     // that, while a session runs, the breakpoint that holds the debugger's breakpoint at the line's code.
-    BreakpointListItem *findLine(const QString &path, int line, int mode) const;
+    BreakpointListItem *findLine(const QString &path, int line, DebugModes::debugMode mode) const;
     // The first breakpoint whose row text is the text.
     BreakpointListItem *findExpression(const QString &expression) const;
     BreakpointListItem *findPlaced(const DebuggerBreakpoint *placed) const;
@@ -186,14 +187,14 @@ public:
     void reapply();
     void updateBreakpointStates() override;
     void resetBreakpoints() override;
-    int breakpointState(const QString &path, int line, int mode) override;
-    void setBreakpoint(const QString &path, int line, int mode, int state) override;
+    int breakpointState(const QString &path, int line, DebugModes::debugMode mode) override;
+    void setBreakpoint(const QString &path, int line, DebugModes::debugMode mode, int state) override;
     void setAddressBreakpoint(std::uint32_t address) override;
     void setExpressionBreakpoint(const QString &path, int line, const QString &expression, int state = Enabled) override;
     int expressionBreakpointKind(const QString &path, int line, const QString &expression) override;
-    QString breakpointDescription(const QString &path, int line, int mode) override;
+    QString breakpointDescription(const QString &path, int line, DebugModes::debugMode mode) override;
     // Emits lineBreakpointSelected with the line's breakpoint, when it has one.
-    void selectLineBreakpoint(const QString &path, int line, int mode) override;
+    void selectLineBreakpoint(const QString &path, int line, DebugModes::debugMode mode) override;
     // The main window's New Breakpoint... from wherever the focus is: the window that shows the list
     // opens its dialog (newBreakpointRequested).
     void newBreakpoint() override { emit newBreakpointRequested(); }

@@ -10,8 +10,8 @@
 // What the main window and the source editors ask of the breakpoints. The breakpoints window's list
 // (BreakpointList) implements it and the window installs it with setBreakpointWindowInterface, which
 // also installs it as the editors' LineBreakpoints (the line queries and changes, the states);
-// without one every query answers "no breakpoint" and the changes go nowhere. Paths are native texts, lines count from 1, modes are the
-// debugger's document modes (0 source, 1 mixed, 2 disassembly).
+// without one every query answers "no breakpoint" and the changes go nowhere. Paths are native
+// texts, lines count from 1 in the document of the mode given.
 class BreakpointWindowInterface : public LineBreakpoints
 {
 public:
@@ -21,10 +21,10 @@ public:
     virtual void updateBreakpointStates() = 0;
     virtual void resetBreakpoints() = 0;
     // The entry's description for a margin tip; empty when the line has none.
-    virtual QString breakpointDescription(const QString &path, int line, int mode) = 0;
+    virtual QString breakpointDescription(const QString &path, int line, DebugModes::debugMode mode) = 0;
     virtual void newBreakpoint() = 0;
     // The breakpoints window selects and shows the line's breakpoint; nothing when it has none.
-    virtual void selectLineBreakpoint(const QString &path, int line, int mode) = 0;
+    virtual void selectLineBreakpoint(const QString &path, int line, DebugModes::debugMode mode) = 0;
 };
 
 BreakpointWindowInterface *breakpointWindowInterface();

@@ -83,9 +83,8 @@ public:
                 // An empty file keeps the reason it had.
                 if (item.path.isEmpty())
                     return nullptr;
-                placed = theDebugger->setLineBreakpoint(SymbolicDebuggerInterface::debugMode(item.mode), QString(),
-                                                        item.path, item.line, false, item.useHardware, item.action,
-                                                        std::uint32_t(item.counter));
+                placed = theDebugger->setLineBreakpoint(item.mode, QString(), item.path, item.line, false,
+                                                        item.useHardware, item.action, std::uint32_t(item.counter));
                 break;
             case BreakpointListItem::Expression:
                 placed = theDebugger->setExpressionBreakpoint(context, item.expression, length, 0, item.deriveKind,
@@ -146,12 +145,12 @@ public:
     bool exceptionSetActive(int index) override { return theDebugger && theDebugger->exceptionSetAvailable(index); }
     DebuggerBreakpoint *stoppedAt() override { return theDebugger ? theDebugger->hitBreakpoint() : nullptr; }
     QString stoppedException() override { return theDebugger ? theDebugger->stoppedExceptionName() : QString(); }
-    bool findAt(int mode, const QString &path, int line, DebuggerBreakpoint *&found) override
+    bool findAt(DebugModes::debugMode mode, const QString &path, int line, DebuggerBreakpoint *&found) override
     {
         if (!theDebugger)
             return false;
         try {
-            return theDebugger->findBreakpoint(SymbolicDebuggerInterface::debugMode(mode), 0, path, line, found);
+            return theDebugger->findBreakpoint(mode, 0, path, line, found);
         } catch (const HException &) {
             return false;
         }
@@ -584,7 +583,8 @@ void BreakpointWindow::del()
 void BreakpointWindow::goToSource()
 {
     BreakpointListItem *item = selectedBreakpoint();
-    if (!item || item->type != BreakpointListItem::Source || item->mode == 2 || item->line == 0)
+    if (!item || item->type != BreakpointListItem::Source || item->mode == DebugModes::DisassemblyMode
+        || item->line == 0)
         return;
     if (EditorsInterface *editors = editorsInterface())
         editors->showSourcePosition(Path(item->path), item->line - 1, 0, true);
@@ -905,7 +905,7 @@ void BreakpointWindow::disableAllBreakpoints()
 void BreakpointWindow::save(QDomDocument &document, QDomElement &element)
 {
     for (BreakpointListItem *item : m_breakpoints.items()) {
-        if (item->mode != 0)
+        if (item->mode != DebugModes::SourceMode)
             continue;
         QDomElement child;
         saveObject(document, element, item, child, "BreakpointListItem");
@@ -942,7 +942,7 @@ void BreakpointWindow::load(QDomDocument &, QDomElement &element)
 
 BreakpointListItem *BreakpointWindow::findLineBreakpoint(const QString &fileName, int line) const
 {
-    return m_breakpoints.findLine(fileName, line, 0);
+    return m_breakpoints.findLine(fileName, line, DebugModes::SourceMode);
 }
 
 BreakpointListItem *BreakpointWindow::setLineBreakpoint(const QString &fileName, int line, int state)
@@ -953,7 +953,7 @@ BreakpointListItem *BreakpointWindow::setLineBreakpoint(const QString &fileName,
     }
     if (state != BreakpointWindowInterface::Enabled)
         return nullptr;
-    return m_breakpoints.addLine(m_breakpoints.activeGroup(), fileName, line, 0, state);
+    return m_breakpoints.addLine(m_breakpoints.activeGroup(), fileName, line, DebugModes::SourceMode, state);
 }
 
 void BreakpointWindow::setItemState(BreakpointListItem *item, int state)

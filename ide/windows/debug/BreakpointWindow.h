@@ -71,8 +71,11 @@ public:
     // After a stop: nothing selected but the breakpoint the target stopped at.
     void updateBreakpointStates();
     void resetBreakpoints() { m_breakpoints.resetBreakpoints(); }
-    int breakpointState(const QString &path, int line, int mode) { return m_breakpoints.breakpointState(path, line, mode); }
-    void setBreakpoint(const QString &path, int line, int mode, int state)
+    int breakpointState(const QString &path, int line, DebugModes::debugMode mode)
+    {
+        return m_breakpoints.breakpointState(path, line, mode);
+    }
+    void setBreakpoint(const QString &path, int line, DebugModes::debugMode mode, int state)
     {
         m_breakpoints.setBreakpoint(path, line, mode, state);
     }
@@ -86,7 +89,7 @@ public:
     {
         return m_breakpoints.expressionBreakpointKind(path, line, expression);
     }
-    QString breakpointDescription(const QString &path, int line, int mode)
+    QString breakpointDescription(const QString &path, int line, DebugModes::debugMode mode)
     {
         return m_breakpoints.breakpointDescription(path, line, mode);
     }

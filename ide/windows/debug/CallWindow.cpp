@@ -109,8 +109,9 @@ public:
     int breakpointState() const
     {
         LineBreakpoints *breakpoints = lineBreakpoints();
-        return m_hasSource && breakpoints ? breakpoints->breakpointState(Path(m_path).path(), m_line, 0)
-                                          : LineBreakpoints::NoBreakpoint;
+        if (!m_hasSource || !breakpoints)
+            return LineBreakpoints::NoBreakpoint;
+        return breakpoints->breakpointState(Path(m_path).path(), m_line, DebugModes::SourceMode);
     }
     bool hasSource() const { return m_hasSource; }
     QString path() const { return m_path; }
@@ -418,7 +419,7 @@ void CallWindow::toggleBreakpoint()
     if (!item || !item->hasSource() || !breakpoints)
         return;
     const bool set = item->breakpointState() != LineBreakpoints::NoBreakpoint;
-    breakpoints->setBreakpoint(Path(item->path()).path(), item->line(), 0,
+    breakpoints->setBreakpoint(Path(item->path()).path(), item->line(), DebugModes::SourceMode,
                                set ? LineBreakpoints::NoBreakpoint : LineBreakpoints::Enabled);
     repaintIcons();
 }

@@ -77,7 +77,7 @@ public:
     }
     bool exceptionSetActive(int index) override { return index == 1; }
     DebuggerBreakpoint *stoppedAt() override { return stopped; }
-    bool findAt(int mode, const QString &path, int line, DebuggerBreakpoint *&found) override
+    bool findAt(DebugModes::debugMode mode, const QString &path, int line, DebuggerBreakpoint *&found) override
     {
         const QString code = codeAt.value(path + QLatin1Char('@') + QString::number(line) + QLatin1Char('/')
                                           + QString::number(mode));
@@ -179,19 +179,19 @@ TEST(BreakpointListTest, OperationsChangeTheBreakpointsAndSignalOncePerChange)
         QStringList expected;
         int changes;
     } cases[] = {
-        {"set a new line", [&](BreakpointList &l) { l.setBreakpoint(a, 7, 0, On); },
+        {"set a new line", [&](BreakpointList &l) { l.setBreakpoint(a, 7, DebugModes::SourceMode, On); },
          {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2", "Breakpoints /s/a.c:7/0=2"}, 1},
-        {"a disabled state makes nothing", [&](BreakpointList &l) { l.setBreakpoint(a, 7, 0, Off); },
+        {"a disabled state makes nothing", [&](BreakpointList &l) { l.setBreakpoint(a, 7, DebugModes::SourceMode, Off); },
          {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
-        {"the same state changes nothing", [&](BreakpointList &l) { l.setBreakpoint(a, 3, 0, On); },
+        {"the same state changes nothing", [&](BreakpointList &l) { l.setBreakpoint(a, 3, DebugModes::SourceMode, On); },
          {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
-        {"an empty path makes nothing", [&](BreakpointList &l) { l.setBreakpoint(QString(), 3, 0, On); },
+        {"an empty path makes nothing", [&](BreakpointList &l) { l.setBreakpoint(QString(), 3, DebugModes::SourceMode, On); },
          {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
-        {"disable a line", [&](BreakpointList &l) { l.setBreakpoint(a, 3, 0, Off); },
+        {"disable a line", [&](BreakpointList &l) { l.setBreakpoint(a, 3, DebugModes::SourceMode, Off); },
          {"Breakpoints /s/a.c:3/0=3", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 1},
-        {"the mode is part of the line", [&](BreakpointList &l) { l.setBreakpoint(a, 5, 0, None); },
+        {"the mode is part of the line", [&](BreakpointList &l) { l.setBreakpoint(a, 5, DebugModes::SourceMode, None); },
          {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
-        {"remove a line of its mode", [&](BreakpointList &l) { l.setBreakpoint(QStringLiteral("/s//a.c/"), 5, 1, None); },
+        {"remove a line of its mode", [&](BreakpointList &l) { l.setBreakpoint(QStringLiteral("/s//a.c/"), 5, DebugModes::MixedMode, None); },
          {"Breakpoints /s/a.c:3/0=2", "Breakpoints tick=2"}, 1},
         {"an expression is not a line", [&](BreakpointList &l) { l.setExpressionBreakpoint(a, 3, a + QStringLiteral(":3"), Off); },
          {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
@@ -205,7 +205,7 @@ TEST(BreakpointListTest, OperationsChangeTheBreakpointsAndSignalOncePerChange)
         {"a new group takes the next one",
          [&](BreakpointList &l) {
              l.setActiveGroup(QStringLiteral("Motors"));
-             l.setBreakpoint(a, 9, 0, On);
+             l.setBreakpoint(a, 9, DebugModes::SourceMode, On);
          },
          {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2", "Motors /s/a.c:9/0=2"}, 2},
         {"a group's state", [&](BreakpointList &l) { EXPECT_TRUE(l.setGroupState(QStringLiteral("Breakpoints"), Off)); },
@@ -224,8 +224,8 @@ TEST(BreakpointListTest, OperationsChangeTheBreakpointsAndSignalOncePerChange)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         BreakpointList list;
-        list.setBreakpoint(a, 3, 0, On);
-        list.addLine(QString(), a, 5, 1, Off);
+        list.setBreakpoint(a, 3, DebugModes::SourceMode, On);
+        list.addLine(QString(), a, 5, DebugModes::MixedMode, Off);
         list.setExpressionBreakpoint(QString(), 0, QStringLiteral("tick"));
         QSignalSpy changes(&list, &BreakpointList::changed);
         c.run(list);
@@ -247,13 +247,13 @@ TEST(BreakpointListTest, ASessionsDebuggerHoldsTheEnabledBreakpointsAndARefusalS
     debugger.refusals.insert(QStringLiteral("/s/a.c@4"), QStringLiteral("No code for breakpoint"));
     BreakpointList list;
     list.setPlacer(&debugger);
-    list.setBreakpoint(a, 3, 0, On);
-    list.setBreakpoint(a, 4, 0, On);
-    list.setBreakpoint(a, 8, 0, On);
-    list.setBreakpoint(a, 8, 0, Off);
+    list.setBreakpoint(a, 3, DebugModes::SourceMode, On);
+    list.setBreakpoint(a, 4, DebugModes::SourceMode, On);
+    list.setBreakpoint(a, 8, DebugModes::SourceMode, On);
+    list.setBreakpoint(a, 8, DebugModes::SourceMode, Off);
     // Outside a session nothing reaches the debugger and nothing is refused.
     EXPECT_TRUE(debugger.log.isEmpty());
-    EXPECT_EQ(list.breakpointState(a, 4, 0), On);
+    EXPECT_EQ(list.breakpointState(a, 4, DebugModes::SourceMode), On);
 
     QSignalSpy changes(&list, &BreakpointList::changed);
     EXPECT_EQ(list.setAllBreakpoints(), 1);
@@ -263,40 +263,40 @@ TEST(BreakpointListTest, ASessionsDebuggerHoldsTheEnabledBreakpointsAndARefusalS
     // The refused one shows the question mark and tells why; the set one tells the debugger's text.
     EXPECT_EQ(listRows(list).mid(0, 3),
               (QStringList{"Breakpoints /s/a.c:3/0=2*", "Breakpoints /s/a.c:4/0=4", "Breakpoints /s/a.c:8/0=3"}));
-    EXPECT_EQ(list.breakpointState(a, 4, 0), Refused);
-    EXPECT_EQ(list.breakpointDescription(a, 4, 0), QStringLiteral("No code for breakpoint"));
-    EXPECT_EQ(list.breakpointDescription(a, 3, 0), QStringLiteral("at /s/a.c@3"));
+    EXPECT_EQ(list.breakpointState(a, 4, DebugModes::SourceMode), Refused);
+    EXPECT_EQ(list.breakpointDescription(a, 4, DebugModes::SourceMode), QStringLiteral("No code for breakpoint"));
+    EXPECT_EQ(list.breakpointDescription(a, 3, DebugModes::SourceMode), QStringLiteral("at /s/a.c@3"));
 
     // Changes reach the debugger at once, and each retries the refused one. A moved line keeps its
     // breakpoint in the target, where the built program has the line's code; a removed line's
     // breakpoint is taken out of the target.
     debugger.log.clear();
-    list.setBreakpoint(a, 8, 0, On);
-    list.setBreakpoint(a, 3, 0, Off);
+    list.setBreakpoint(a, 8, DebugModes::SourceMode, On);
+    list.setBreakpoint(a, 3, DebugModes::SourceMode, Off);
     list.linesChanged(Path(a), 1, 1);
     const QStringList changed = {"set /s/a.c@8", "set /s/a.c@4", "remove /s/a.c@3", "set /s/a.c@4"};
     EXPECT_EQ(withoutChains(debugger.log), changed);
-    EXPECT_EQ(list.breakpointDescription(a, 9, 0), QStringLiteral("at /s/a.c@8"));
+    EXPECT_EQ(list.breakpointDescription(a, 9, DebugModes::SourceMode), QStringLiteral("at /s/a.c@8"));
     list.linesChanged(Path(a), 9, -1);
     EXPECT_EQ(withoutChains(debugger.log), changed + QStringList{"remove /s/a.c@8"});
     EXPECT_EQ(listRows(list).mid(0, 2), (QStringList{"Breakpoints /s/a.c:4/0=3", "Breakpoints /s/a.c:5/0=4"}));
     // Disabling and enabling a refused one asks again.
     debugger.refusals.clear();
     debugger.log.clear();
-    list.setBreakpoint(a, 5, 0, On);
+    list.setBreakpoint(a, 5, DebugModes::SourceMode, On);
     EXPECT_EQ(withoutChains(debugger.log), (QStringList{"set /s/a.c@5"}));
-    EXPECT_EQ(list.breakpointState(a, 5, 0), On);
+    EXPECT_EQ(list.breakpointState(a, 5, DebugModes::SourceMode), On);
 
     // The session's end forgets what the debugger held without asking it (the debugger takes
     // everything out of the target itself); rows of the disassembly view go.
-    list.addLine(QString(), a, 12, 2, On);
+    list.addLine(QString(), a, 12, DebugModes::DisassemblyMode, On);
     debugger.log.clear();
     list.resetBreakpoints();
     EXPECT_TRUE(debugger.log.isEmpty());
     EXPECT_FALSE(list.sessionActive());
-    EXPECT_EQ(list.breakpointState(a, 5, 0), On);
-    EXPECT_EQ(list.breakpointState(a, 12, 2), None);
-    EXPECT_EQ(list.breakpointDescription(a, 5, 0), QString());
+    EXPECT_EQ(list.breakpointState(a, 5, DebugModes::SourceMode), On);
+    EXPECT_EQ(list.breakpointState(a, 12, DebugModes::DisassemblyMode), None);
+    EXPECT_EQ(list.breakpointDescription(a, 5, DebugModes::SourceMode), QString());
 }
 
 TEST(BreakpointListTest, ChainsExceptionEntriesAndTheStopMarkReachTheDebugger)
@@ -370,7 +370,7 @@ TEST(BreakpointListTest, WhileDebuggingALineFindsTheBreakpointTheDebuggerHoldsAt
     list.setPlacer(&debugger);
     list.setExpressionBreakpoint(QString(), 0, QStringLiteral("main"));
     // Outside a session a line knows only its own source breakpoints.
-    EXPECT_EQ(list.breakpointState(a, 10, 0), None);
+    EXPECT_EQ(list.breakpointState(a, 10, DebugModes::SourceMode), None);
 
     list.setAllBreakpoints();
     // What a disassembly view sets: an expression breakpoint at the line's address.
@@ -378,13 +378,15 @@ TEST(BreakpointListTest, WhileDebuggingALineFindsTheBreakpointTheDebuggerHoldsAt
     const struct
     {
         const char *what;
-        int line, mode, state;
+        int line;
+        DebugModes::debugMode mode;
+        int state;
         const char *description;
     } cases[] = {
-        {"the address breakpoint on its disassembly line", 4, 2, On, "at 0x100"},
-        {"a disassembly line with code and no breakpoint", 5, 2, None, ""},
-        {"a disassembly line without code", 6, 2, None, ""},
-        {"the function's breakpoint on its source line", 10, 0, On, "at main"},
+        {"the address breakpoint on its disassembly line", 4, DebugModes::DisassemblyMode, On, "at 0x100"},
+        {"a disassembly line with code and no breakpoint", 5, DebugModes::DisassemblyMode, None, ""},
+        {"a disassembly line without code", 6, DebugModes::DisassemblyMode, None, ""},
+        {"the function's breakpoint on its source line", 10, DebugModes::SourceMode, On, "at main"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,11 +394,11 @@ TEST(BreakpointListTest, WhileDebuggingALineFindsTheBreakpointTheDebuggerHoldsAt
         EXPECT_EQ(list.breakpointDescription(a, c.line, c.mode), QString::fromLatin1(c.description));
     }
     // The disassembly view takes its breakpoint away by the line.
-    list.setBreakpoint(a, 4, 2, None);
+    list.setBreakpoint(a, 4, DebugModes::DisassemblyMode, None);
     EXPECT_TRUE(debugger.log.contains(QStringLiteral("remove 0x100")));
     EXPECT_EQ(listRows(list), QStringList{QStringLiteral("Breakpoints main=2*")});
     list.resetBreakpoints();
-    EXPECT_EQ(list.breakpointState(a, 10, 0), None);
+    EXPECT_EQ(list.breakpointState(a, 10, DebugModes::SourceMode), None);
 }
 
 TEST(BreakpointListTest, WhileDebuggingAChainIsMadeOnceBothEndsAreSetAndKeptWhenReenabled)
@@ -433,7 +435,7 @@ TEST(BreakpointListTest, TheWindowShowsTheListAndWhyTheDebuggerRefusedABreakpoin
     window.breakpointList()->setPlacer(&debugger);
 
     // The gutter's way in: the installed interface is the window's list.
-    breakpointWindowInterface()->setBreakpoint(QStringLiteral("/s/a.c"), 12, 0, On);
+    breakpointWindowInterface()->setBreakpoint(QStringLiteral("/s/a.c"), 12, DebugModes::SourceMode, On);
     window.setExpressionBreakpoint(QString(), 0, QStringLiteral("count > 3"));
     window.setAllBreakpoints();
     QTreeWidget *list = window.list();
@@ -480,7 +482,7 @@ TEST(BreakpointListTest, TheSessionElementKeepsEveryFieldAndOlderSessionsLoad)
         "<Other expression=\"other.c:1\"/>"
         "</Breakpoints>");
     BreakpointWindow first;
-    first.setBreakpoint(QStringLiteral("/gone.c"), 1, 0, On);
+    first.setBreakpoint(QStringLiteral("/gone.c"), 1, DebugModes::SourceMode, On);
     QSignalSpy changes(first.breakpointList(), &BreakpointList::changed);
     loadElement(first, old);
     EXPECT_EQ(changes.count(), 1);
@@ -488,7 +490,7 @@ TEST(BreakpointListTest, TheSessionElementKeepsEveryFieldAndOlderSessionsLoad)
               (QStringList{"Breakpoints /src/main.c:10/0=2", "Loop count == 3=3", "Loop C:/work/ünï.c:7/0=3",
                            "Breakpoints 0x8000010=2", "Breakpoints mid:night=2", "Breakpoints other.c:1/0=2"}));
     EXPECT_EQ(first.groups(), (QStringList{"Breakpoints", "Loop"}));
-    EXPECT_EQ(first.breakpointState(QStringLiteral("/src/main.c"), 10, 0), On);
+    EXPECT_EQ(first.breakpointState(QStringLiteral("/src/main.c"), 10, DebugModes::SourceMode), On);
     EXPECT_EQ(first.expressionBreakpointKind(QString(), 0, QStringLiteral("0x8000010")), On);
 
     // Every field is written, value and mask as their lower 32 bits, and read back alike.
@@ -510,9 +512,9 @@ TEST(BreakpointListTest, TheSessionElementKeepsEveryFieldAndOlderSessionsLoad)
     valued.comparison = 1;
     valued.deriveKind = false;
     first.breakpointList()->addItem(valued, Off);
-    first.setBreakpoint(QStringLiteral("/src/main.c"), 10, 0, On);
+    first.setBreakpoint(QStringLiteral("/src/main.c"), 10, DebugModes::SourceMode, On);
     // Rows of the disassembly view are not kept.
-    first.setBreakpoint(QStringLiteral("/src/main.c"), 30, 2, On);
+    first.setBreakpoint(QStringLiteral("/src/main.c"), 30, DebugModes::DisassemblyMode, On);
     const QString expected = QStringLiteral(
         "<Breakpoints>"
         "<BreakpointListItem actiontype=\"1\" breakdatatype=\"4\" chainFrom=\"main\" comparison=\"1\" counter=\"3\" "
@@ -531,7 +533,7 @@ TEST(BreakpointListTest, TheSessionElementKeepsEveryFieldAndOlderSessionsLoad)
     first.save(document, root);
     second.load(document, root);
     ASSERT_EQ(second.breakpoints().size(), 2);
-    EXPECT_EQ(second.breakpointState(QStringLiteral("/src/main.c"), 15, 0), On);
+    EXPECT_EQ(second.breakpointState(QStringLiteral("/src/main.c"), 15, DebugModes::SourceMode), On);
     const BreakpointListItem *read = second.breakpoints()[0];
     EXPECT_EQ(read->value, 16u);
     EXPECT_EQ(read->chainFrom, QStringLiteral("main"));

@@ -101,7 +101,7 @@ TEST_F(BreakpointWindowTest, GroupsTakeNewBreakpointsAndAreEnabledDisabledAndDel
     // One empty group at the start, active.
     EXPECT_EQ(shownRows(window), QStringList{QStringLiteral("Breakpoints:")});
     EXPECT_TRUE(window.list()->topLevelItem(0)->font(0).bold());
-    window.setBreakpoint(QStringLiteral("/s/a.c"), 3, 0, Enabled);
+    window.setBreakpoint(QStringLiteral("/s/a.c"), 3, DebugModes::SourceMode, Enabled);
     BreakpointWindow::setGroupNameAsker([](QWidget *) { return QString(); });
     window.newBreakpointGroup(); // cancelled
     EXPECT_EQ(window.groups(), QStringList{QStringLiteral("Breakpoints")});
@@ -110,9 +110,9 @@ TEST_F(BreakpointWindowTest, GroupsTakeNewBreakpointsAndAreEnabledDisabledAndDel
     window.newBreakpointGroup(); // the same name is the same group
     EXPECT_EQ(window.activeGroup(), QStringLiteral("Motors"));
     EXPECT_EQ(window.groups(), (QStringList{"Breakpoints", "Motors"}));
-    window.setBreakpoint(QStringLiteral("/s/a.c"), 9, 0, Enabled);
+    window.setBreakpoint(QStringLiteral("/s/a.c"), 9, DebugModes::SourceMode, Enabled);
     window.setExpressionBreakpoint(QString(), 0, QStringLiteral("tick"));
-    window.setBreakpoint(QStringLiteral("/s/a.c"), 11, 0, Disabled); // a disabled state makes nothing
+    window.setBreakpoint(QStringLiteral("/s/a.c"), 11, DebugModes::SourceMode, Disabled); // a disabled state makes nothing
     EXPECT_EQ(shownRows(window), (QStringList{QStringLiteral("Breakpoints: a.c, line 3"),
                                           QStringLiteral("Motors: a.c, line 9 tick")}));
     EXPECT_FALSE(window.list()->topLevelItem(0)->font(0).bold());
@@ -120,10 +120,10 @@ TEST_F(BreakpointWindowTest, GroupsTakeNewBreakpointsAndAreEnabledDisabledAndDel
 
     window.selectGroup(QStringLiteral("Motors"));
     window.disableBreakpointGroup();
-    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 9, 0), Disabled);
-    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 3, 0), Enabled);
+    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 9, DebugModes::SourceMode), Disabled);
+    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 3, DebugModes::SourceMode), Enabled);
     window.enableBreakpointGroup();
-    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 9, 0), Enabled);
+    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 9, DebugModes::SourceMode), Enabled);
 
     // Deleting asks; No keeps the group.
     answer = VeskMessageBox::No;
@@ -146,14 +146,14 @@ TEST_F(BreakpointWindowTest, GroupsTakeNewBreakpointsAndAreEnabledDisabledAndDel
     window.selectGroup(QStringLiteral("Breakpoints"));
     window.deleteBreakpointGroup();
     EXPECT_EQ(shownRows(window), QStringList());
-    window.setBreakpoint(QStringLiteral("/s/b.c"), 4, 0, Enabled);
+    window.setBreakpoint(QStringLiteral("/s/b.c"), 4, DebugModes::SourceMode, Enabled);
     EXPECT_EQ(shownRows(window), QStringList{QStringLiteral("Breakpoints: b.c, line 4")});
     EXPECT_TRUE(window.list()->topLevelItem(0)->font(0).bold());
 }
 
 TEST_F(BreakpointWindowTest, AGroupTheUserFoldedStaysFoldedWithTheClosedFolder)
 {
-    window.setBreakpoint(QStringLiteral("/s/a.c"), 3, 0, Enabled);
+    window.setBreakpoint(QStringLiteral("/s/a.c"), 3, DebugModes::SourceMode, Enabled);
     auto groupRow = [&] { return window.list()->topLevelItem(0); };
     auto iconOf = [](QTreeWidgetItem *row) { return row->icon(0).pixmap(16, 16).toImage(); };
     EXPECT_TRUE(groupRow()->isExpanded());
@@ -161,7 +161,7 @@ TEST_F(BreakpointWindowTest, AGroupTheUserFoldedStaysFoldedWithTheClosedFolder)
     groupRow()->setExpanded(false);
     EXPECT_EQ(iconOf(groupRow()), iconFolderClosed()->toImage());
     // Another breakpoint shows the list again.
-    window.setBreakpoint(QStringLiteral("/s/a.c"), 4, 0, Enabled);
+    window.setBreakpoint(QStringLiteral("/s/a.c"), 4, DebugModes::SourceMode, Enabled);
     ASSERT_EQ(groupRow()->childCount(), 2);
     EXPECT_FALSE(groupRow()->isExpanded());
     EXPECT_EQ(iconOf(groupRow()), iconFolderClosed()->toImage());
@@ -172,7 +172,7 @@ TEST_F(BreakpointWindowTest, AGroupTheUserFoldedStaysFoldedWithTheClosedFolder)
 TEST_F(BreakpointWindowTest, NextWrapsAmongSiblingsPreviousWalksTheRowsShownAndBothGoToTheSource)
 {
     for (int line : {1, 2, 3})
-        window.setBreakpoint(QStringLiteral("/s/a.c"), line, 0, Enabled);
+        window.setBreakpoint(QStringLiteral("/s/a.c"), line, DebugModes::SourceMode, Enabled);
     window.setActiveGroup(QStringLiteral("Motors"));
     window.setExpressionBreakpoint(QString(), 0, QStringLiteral("tick"));
     const QList<BreakpointListItem *> items = window.breakpoints();
@@ -229,7 +229,7 @@ TEST_F(BreakpointWindowTest, NextWrapsAmongSiblingsPreviousWalksTheRowsShownAndB
     window.toggleBreakpointEnable();
     EXPECT_EQ(items[1]->state, Enabled);
     window.deleteBreakpoint();
-    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 2, 0), BreakpointWindowInterface::NoBreakpoint);
+    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 2, DebugModes::SourceMode), BreakpointWindowInterface::NoBreakpoint);
     EXPECT_EQ(window.breakpoints().size(), 3);
 }
 
@@ -250,8 +250,8 @@ TEST_F(BreakpointWindowTest, LineBreakpointsFollowInsertedAndRemovedLines)
     for (const auto &c : cases) {
         window.clearList();
         for (int line : {3, 5, 8})
-            window.setBreakpoint(QStringLiteral("/s/a.c"), line, 0, Enabled);
-        window.setBreakpoint(QStringLiteral("/s/b.c"), 5, 0, Enabled);
+            window.setBreakpoint(QStringLiteral("/s/a.c"), line, DebugModes::SourceMode, Enabled);
+        window.setBreakpoint(QStringLiteral("/s/b.c"), 5, DebugModes::SourceMode, Enabled);
         window.editorLinesChanged(Path(QStringLiteral("/s/a.c")), c.line, c.delta);
         QStringList lines;
         for (BreakpointListItem *item : window.breakpoints())
@@ -354,7 +354,7 @@ TEST_F(BreakpointWindowTest, TheBreakpointDialogMakesAndEditsEveryField)
     EXPECT_EQ(item->type, BreakpointListItem::Source);
     EXPECT_EQ(item->counter, 2);
     EXPECT_EQ(item->value, 16u); // kept from the disabled field
-    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 12, 0), Enabled);
+    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 12, DebugModes::SourceMode), Enabled);
 
     // Cancel changes nothing.
     BreakpointWindow::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
@@ -366,7 +366,7 @@ TEST_F(BreakpointWindowTest, ChainsAreChosenAmongTheOtherBreakpointsAndRemoved)
 {
     window.setExpressionBreakpoint(QString(), 0, QStringLiteral("main"));
     window.setExpressionBreakpoint(QString(), 0, QStringLiteral("tick"));
-    window.setBreakpoint(QStringLiteral("/s/a.c"), 4, 0, Enabled);
+    window.setBreakpoint(QStringLiteral("/s/a.c"), 4, DebugModes::SourceMode, Enabled);
     BreakpointListItem exception;
     exception.type = BreakpointListItem::Exception;
     exception.group = QStringLiteral("Faults");
@@ -425,7 +425,7 @@ TEST_F(BreakpointWindowTest, ChainsAreChosenAmongTheOtherBreakpointsAndRemoved)
 
 TEST_F(BreakpointWindowTest, ContextMenusOfEachRowAndExceptionEntriesOfferNoEdit)
 {
-    window.setBreakpoint(QStringLiteral("/s/a.c"), 4, 0, Enabled);
+    window.setBreakpoint(QStringLiteral("/s/a.c"), 4, DebugModes::SourceMode, Enabled);
     window.setExpressionBreakpoint(QString(), 0, QStringLiteral("tick"));
     BreakpointListItem exception;
     exception.type = BreakpointListItem::Exception;

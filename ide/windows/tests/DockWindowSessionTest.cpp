@@ -108,7 +108,7 @@ TEST(DockWindowSessionTest, EachWindowWritesItsElementAndReadsItBack)
         {{"breakpoints", [] { return std::make_unique<BreakpointWindow>(); },
           [](QWidget *w) {
               auto *b = static_cast<BreakpointWindow *>(w);
-              b->setBreakpoint(QStringLiteral("main.c"), 10, 0, 2);
+              b->setBreakpoint(QStringLiteral("main.c"), 10, DebugModes::SourceMode, 2);
               BreakpointListItem expression;
               expression.group = QStringLiteral("Loop");
               expression.type = BreakpointListItem::Expression;

@@ -141,13 +141,13 @@ class LineSet : public LineBreakpoints
 public:
     LineSet() { setLineBreakpoints(this); }
     ~LineSet() { setLineBreakpoints(nullptr); }
-    int breakpointState(const QString &path, int line, int) override
+    int breakpointState(const QString &path, int line, DebugModes::debugMode) override
     {
         return lines.contains(key(path, line)) ? Enabled : NoBreakpoint;
     }
-    void setBreakpoint(const QString &path, int line, int mode, int state) override
+    void setBreakpoint(const QString &path, int line, DebugModes::debugMode mode, int state) override
     {
-        EXPECT_EQ(mode, 0);
+        EXPECT_EQ(mode, DebugModes::SourceMode);
         if (state == NoBreakpoint)
             lines.removeAll(key(path, line));
         else

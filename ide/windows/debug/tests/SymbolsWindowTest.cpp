@@ -66,8 +66,8 @@ public:
     {
         done << QStringLiteral("definition %1:%2").arg(file.path()).arg(line);
     }
-    int breakpointState(const QString &, int, int) override { return NoBreakpoint; }
-    void setBreakpoint(const QString &, int, int, int) override {}
+    int breakpointState(const QString &, int, DebugModes::debugMode) override { return NoBreakpoint; }
+    void setBreakpoint(const QString &, int, DebugModes::debugMode, int) override {}
     void setAddressBreakpoint(std::uint32_t) override {}
     void setExpressionBreakpoint(const QString &path, int line, const QString &expression, int) override
     {

@@ -141,6 +141,10 @@ int main(int argc, char **argv)
                 break;
             }
         memory->showExpressions(QStringLiteral("&buffer[0]"), QStringLiteral("256"));
+        // The download showed the target log in the Output window, in front of the watch window's
+        // tab: each window is brought forward again, as a user clicks its tab.
+        for (const auto &[shown, site] : sites)
+            window.showWindow(shown, true);
         QCoreApplication::processEvents();
         for (const auto &[shown, site] : sites)
             if (!shown->isVisible()) {

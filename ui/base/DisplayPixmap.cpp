@@ -24,8 +24,18 @@ QString elideText(const QString &text, const QFontMetrics &metrics, int width)
     while (metrics.horizontalAdvance(s.left(s.length() / 2)) > width)
         s = s.left(s.length() / 2);
     const QString dots = QStringLiteral("...");
-    while (s.length() > 1 && metrics.horizontalAdvance(s + dots) > width)
-        s.chop(1);
+    // The longest prefix (at least one character) that fits with the dots, found by halving:
+    // each measurement lays the text out again.
+    qsizetype low = 1;
+    qsizetype high = s.length();
+    while (low < high) {
+        const qsizetype middle = low + (high - low + 1) / 2;
+        if (metrics.horizontalAdvance(s.left(middle) + dots) > width)
+            high = middle - 1;
+        else
+            low = middle;
+    }
+    s.truncate(low);
     s += dots;
     while (s.length() > 2 && metrics.horizontalAdvance(s) > width)
         s.chop(1);

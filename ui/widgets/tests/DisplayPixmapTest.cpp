@@ -31,6 +31,27 @@ TEST(DisplayPixmap, ElideTextFitsTheWidth)
     EXPECT_GE(tiny.length(), 1);
 }
 
+TEST(DisplayPixmap, ElideTextKeepsTheLongestPrefixThatFitsAtEveryWidth)
+{
+    const QFontMetrics fm(QApplication::font());
+    const QString dots = "...";
+    for (const QString &text : {QString("a rather long caption of a window"), QString("Downloading Hello.elf"),
+                               QString("WWWiiiWWWiii ... mmm.lll")}) {
+        for (int width = 1; width <= fm.horizontalAdvance(text) + 2; ++width) {
+            // Shorten one character at a time, then drop what still does not fit.
+            QString expected = text;
+            if (fm.horizontalAdvance(text) > width) {
+                while (expected.length() > 1 && fm.horizontalAdvance(expected + dots) > width)
+                    expected.chop(1);
+                expected += dots;
+                while (expected.length() > 2 && fm.horizontalAdvance(expected) > width)
+                    expected.chop(1);
+            }
+            EXPECT_EQ(elideText(text, fm, width), expected) << text.toStdString() << " at " << width;
+        }
+    }
+}
+
 TEST(DisplayPixmap, OverlayKeepsOnlyOpaquePixels)
 {
     QImage base(16, 16, QImage::Format_ARGB32);

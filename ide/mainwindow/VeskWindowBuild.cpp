@@ -506,7 +506,10 @@ void VeskWindow::displayProgress2(int done, int total, const char *title, const 
     auto *label = qobject_cast<ProgressLabel *>(progress.label.data());
     if (!label) {
         label = new ProgressLabel(d->m_statusBar, "progress-label");
-        label->setFixedHeight(qMax(8, d->m_statusBar->height() - 4));
+        // The status bar keeps 3 pixels above its items and 2 below: a label of its height less 4
+        // made it a pixel taller at each run (another for a run started before it shrank back),
+        // moving and repainting the whole window every time.
+        label->setFixedHeight(qMax(8, d->m_statusBar->height() - 5));
         d->m_statusBar->addWidget(label, 1);
         progress.label = label;
     } else if (starts) {

@@ -416,3 +416,24 @@ TEST_F(KestrunBuildTest, ProgressShowsTheTimeRemainingAndEndsItsRunInTheTargetLo
         logged = logged || finished.match(line.trimmed()).hasMatch();
     EXPECT_TRUE(logged) << targetLog->allText().toStdString();
 }
+
+// A download and its verify as F5 runs them: each run makes its label anew, the next one before the
+// window has laid out again. The status bar keeps its height, so nothing else in the window moves.
+TEST_F(KestrunBuildTest, ProgressRunsOneAfterAnotherLeaveTheStatusBarsHeight)
+{
+    openSample(copySample());
+    VeskWindow &w = mainWindow();
+    w.show();
+    QCoreApplication::processEvents();
+    VeskStatusBar *bar = w.veskStatusBar();
+    const int height = bar->height();
+    for (const char *run : {"Downloading", "Verifying", "Downloading"}) {
+        SCOPED_TRACE(run);
+        w.displayProgress(0, 100, run, "bytes");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->height(), height);
+        w.displayProgress(100, -1, nullptr, nullptr);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->height(), height);
+}

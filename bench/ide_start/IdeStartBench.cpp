@@ -128,6 +128,15 @@ QAction *action(QWidget &window, const char *name)
     return window.findChild<QAction *>(QString::fromLatin1(name));
 }
 
+// Ends the session; the editing layout it brings back is laid out and drawn before the next start,
+// as it is before a user presses F5 again.
+void stopDebugging(KestrunMainWindow &window)
+{
+    window.debugStopClicked();
+    waitUntil([&] { return window.runState() == 0; }, 30000);
+    QCoreApplication::processEvents();
+}
+
 // F5 until the stop at main is shown in main.c; the session is ended after. -1 when it did not stop.
 double startToMainMs(KestrunMainWindow &window)
 {
@@ -142,8 +151,7 @@ double startToMainMs(KestrunMainWindow &window)
     for (CodeEdit *edit : window.codeEditors())
         if (edit->executionLine() >= 0)
             atMain = edit->path().fileName() == QStringLiteral("main.c");
-    window.debugStopClicked();
-    waitUntil([&] { return window.runState() == 0; }, 30000);
+    stopDebugging(window);
     if (!stopped || !atMain)
         std::fprintf(stderr, "bench_ide_start: F5 %s (after %.0f ms, run state %d)\n",
                      stopped ? "stopped outside main.c" : "did not stop", ms, state);

@@ -123,7 +123,8 @@ int main(int argc, char **argv)
         for (const char *w : watches)
             watch->addWatch(QString::fromLatin1(w));
         if (BreakpointList *breakpoints = breakpointList())
-            breakpoints->setBreakpoint(QStringLiteral(BENCH_SOURCE), line, 0, BreakpointWindowInterface::Enabled);
+            breakpoints->setBreakpoint(QStringLiteral(BENCH_SOURCE), line, DebugModes::SourceMode,
+                                       BreakpointWindowInterface::Enabled);
         actionTable->DebugStartActive->activate();
         if (!waitUntil([&] { return window.runState() == 3; })) {
             std::fprintf(stderr, "bench_data_windows: the program did not stop at main\n");

@@ -329,11 +329,8 @@ std::unique_ptr<ARMBreakpoint> ARMHardwareTargetInterface::createBreakpoint(std:
                                                                             std::uint32_t count, std::uint32_t flags,
                                                                             bool hardware)
 {
-    HardwareDebugSupport *support = hardwareDebugSupport();
-    if (!support)
-        throw DebuggerBreakpointFailure(QStringLiteral("No breakpoints without the debugger"));
-    return support->createBreakpoint(int(debugInterfaceType()), &port(), address, length, dataValue, dataMask, count,
-                                     flags, hardware, this);
+    return createHardwareBreakpoint(int(debugInterfaceType()), &port(), address, length, dataValue, dataMask, count,
+                                    flags, hardware, this);
 }
 
 void ARMHardwareTargetInterface::writeDCC(std::uint32_t count, const std::uint32_t *words, int timeout,

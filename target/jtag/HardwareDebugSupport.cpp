@@ -1,5 +1,6 @@
 #include "target/jtag/HardwareDebugSupport.h"
 
+#include "debugger/base/DebuggerBreakpoint.h"
 #include "foundation/HException.h"
 
 namespace {
@@ -7,11 +8,6 @@ namespace {
 HardwareDebugSupport *registered = nullptr;
 
 } // namespace
-
-HardwareDebugSupport *hardwareDebugSupport()
-{
-    return registered;
-}
 
 void setHardwareDebugSupport(HardwareDebugSupport *support)
 {
@@ -26,4 +22,16 @@ bool nextInstructionJump(TargetMemoryInterface *memory, const ARMRegisters &regi
         throw HException("Cannot single step");
     return registered->calculateJump(memory, registers, address, instruction, true, true, taken, target, instructionSet,
                                      secondHalf);
+}
+
+std::unique_ptr<ARMBreakpoint> createHardwareBreakpoint(int debugInterfaceType, ARMDebugInterface *debugInterface,
+                                                        std::uint32_t start, std::uint32_t length,
+                                                        std::uint32_t dataValue, std::uint32_t dataMask,
+                                                        std::uint32_t count, std::uint32_t flags, bool hardware,
+                                                        TargetMemoryInterface *memory)
+{
+    if (!registered)
+        throw DebuggerBreakpointFailure(QStringLiteral("No breakpoints without the debugger"));
+    return registered->createBreakpoint(debugInterfaceType, debugInterface, start, length, dataValue, dataMask, count,
+                                        flags, hardware, memory);
 }

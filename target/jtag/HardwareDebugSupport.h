@@ -31,8 +31,6 @@ public:
                                                             TargetMemoryInterface *memory) = 0;
 };
 
-// The registered support; null before the debugger registers it.
-HardwareDebugSupport *hardwareDebugSupport();
 // Registers the support (not owned; null takes it away).
 void setHardwareDebugSupport(HardwareDebugSupport *support);
 
@@ -41,3 +39,10 @@ void setHardwareDebugSupport(HardwareDebugSupport *support);
 bool nextInstructionJump(TargetMemoryInterface *memory, const ARMRegisters &registers, std::uint32_t address,
                          std::uint32_t instruction, bool &taken, std::uint32_t &target, int &instructionSet,
                          bool &secondHalf);
+// A breakpoint of the debug interface through the registered support (as its createBreakpoint);
+// DebuggerBreakpointFailure "No breakpoints without the debugger" without one.
+std::unique_ptr<ARMBreakpoint> createHardwareBreakpoint(int debugInterfaceType, ARMDebugInterface *debugInterface,
+                                                        std::uint32_t start, std::uint32_t length,
+                                                        std::uint32_t dataValue, std::uint32_t dataMask,
+                                                        std::uint32_t count, std::uint32_t flags, bool hardware,
+                                                        TargetMemoryInterface *memory);

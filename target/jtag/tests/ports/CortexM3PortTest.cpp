@@ -172,8 +172,6 @@ TEST_P(CortexM3Port, AValuedDataBreakpointStopsOnlyOnTheStoreOfItsValue)
 
 TEST_P(CortexM3Port, WithoutTheDebuggersSupportABreakpointFailsWithItsMessage)
 {
-    HardwareDebugSupport *support = hardwareDebugSupport();
-    ASSERT_TRUE(support);
     setHardwareDebugSupport(nullptr);
     QString message;
     try {
@@ -181,7 +179,7 @@ TEST_P(CortexM3Port, WithoutTheDebuggersSupportABreakpointFailsWithItsMessage)
     } catch (const DebuggerBreakpointFailure &e) {
         message = e.message();
     }
-    setHardwareDebugSupport(support);
+    registerJTAGDebugSupport();
     EXPECT_EQ(message, QStringLiteral("No breakpoints without the debugger"));
     EXPECT_TRUE(target->createBreakpoint(0x104, 2, 0, 0, 1, BreakpointFlag::Execute, true));
 }

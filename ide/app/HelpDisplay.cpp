@@ -8,14 +8,9 @@ HelpWindowMakers &installedMakers()
     return makers;
 }
 
-HelpContents *s_contents = nullptr;
-
 } // namespace
 
 void setHelpWindowMakers(HelpWindowMakers makers) { installedMakers() = std::move(makers); }
 
 const HelpWindowMakers &helpWindowMakers() { return installedMakers(); }
 
-void setHelpContents(HelpContents *contents) { s_contents = contents; }
-
-HelpContents *helpContents() { return s_contents; }

@@ -88,8 +88,3 @@ struct HelpWindowMakers
 };
 void setHelpWindowMakers(HelpWindowMakers makers);
 const HelpWindowMakers &helpWindowMakers();
-
-// The program's help contents (the help system); null until start-up makes it. The caller keeps
-// ownership.
-void setHelpContents(HelpContents *contents);
-HelpContents *helpContents();

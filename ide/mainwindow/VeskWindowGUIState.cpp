@@ -12,6 +12,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowGUIState.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/ui/UiHost.h"
 #include "ide/windows/base/Pane.h"
 #include "project/ProjectSystem.h"
 #include "ui/controls/TextIconLabel.h"
@@ -224,7 +225,7 @@ void VeskWindow::connectCodeEditor(CodeEdit *editor)
                      SLOT(dataTipRequested(CodeEdit*,int,QString)));
     connectIfPresent(editor, SIGNAL(marginTipRequested(CodeEdit*,int)), this, SLOT(marginTipRequested(CodeEdit*,int)));
     connect(editor, qOverload<const QString &>(&CodeEdit::help), guard, [](const QString &word) {
-        if (HelpContents *contents = helpContents())
+        if (HelpContents *contents = uiHost()->helpContents())
             contents->showHelpOnKeyword(word);
     });
     connectIfPresent(editor, SIGNAL(numberOfLinesChanged(int,int)), this, SLOT(editorLinesChanged(int,int)));

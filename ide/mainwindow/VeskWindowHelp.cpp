@@ -13,6 +13,7 @@
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/ui/UiHost.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/ContextHelp.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -157,7 +158,7 @@ void VeskWindow::Private::displayHelpPage(const QString &url, bool addToHistory,
             return;
         }
         view->setWindowTitle(QStringLiteral("Help"));
-        HelpContents *contents = helpContents();
+        HelpContents *contents = uiHost()->helpContents();
         if (isDynamic(url)) {
             QString title, text;
             q->dynamicPage(url, title, text);
@@ -355,13 +356,13 @@ void VeskWindow::webBrowserOpenExternal()
 
 void VeskWindow::helpSyncContents()
 {
-    if (HelpContents *contents = helpContents())
+    if (HelpContents *contents = uiHost()->helpContents())
         contents->syncContents(d->m_currentURL);
 }
 
 void VeskWindow::helpReload()
 {
-    if (HelpContents *contents = helpContents()) {
+    if (HelpContents *contents = uiHost()->helpContents()) {
         contents->reload();
         contents->syncContents(d->m_currentURL);
     }
@@ -380,7 +381,7 @@ void VeskWindow::showHelpURL(const QString &url, const QStringList &words)
 
 void VeskWindow::webBrowserHome()
 {
-    HelpContents *contents = helpContents();
+    HelpContents *contents = uiHost()->helpContents();
     const QString home = contents ? contents->homeURL() : QString();
     // Without help contents there is no home page and no window to bring forward.
     if (home.isEmpty())
@@ -402,7 +403,7 @@ const char noHelpText[] = "No help is installed.";
 
 bool helpInstalled()
 {
-    const HelpContents *contents = helpContents();
+    const HelpContents *contents = uiHost()->helpContents();
     return contents && !contents->homeURL().isEmpty();
 }
 
@@ -443,7 +444,7 @@ void VeskWindow::helpHelpClicked()
     for (QWidget *w = focus; w; w = w->parentWidget()) {
         if (auto *own = dynamic_cast<ContextHelp *>(w)) {
             if (const std::optional<QString> keyword = own->helpKeyword()) {
-                if (HelpContents *contents = helpContents())
+                if (HelpContents *contents = uiHost()->helpContents())
                     contents->showHelpOnKeyword(*keyword);
             } else {
                 own->help();
@@ -451,7 +452,7 @@ void VeskWindow::helpHelpClicked()
             return;
         }
     }
-    HelpContents *contents = helpContents();
+    HelpContents *contents = uiHost()->helpContents();
     const QString home = contents ? contents->homeURL() : QString();
     const QString folder = home.isEmpty() ? installDir() + QStringLiteral("/html") : QFileInfo(home).absolutePath();
     QString anchor;
@@ -596,6 +597,6 @@ void VeskWindow::showPDFDest(const QString &file, const QString &destination)
 
 QList<QPair<QString, QString>> VeskWindow::helpQuickLinks() const
 {
-    HelpContents *contents = helpContents();
+    HelpContents *contents = uiHost()->helpContents();
     return contents ? contents->quickLinks() : QList<QPair<QString, QString>>();
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QTimer>
 
+class HelpContents;
 class MemoryWindow;
 class WatchWindow;
 
@@ -52,6 +53,11 @@ public:
     WatchWindow *currentWatchWindow() const { return m_currentWatchWindow; }
     void setCurrentWatchWindow(WatchWindow *window) { m_currentWatchWindow = window; }
 
+    // The help contents of the help system made last, which enters and removes itself; null
+    // without one.
+    HelpContents *helpContents() const { return m_helpContents; }
+    void setHelpContents(HelpContents *contents) { m_helpContents = contents; }
+
     static constexpr int slideDelayMs = 500;
 
 private:
@@ -59,6 +65,7 @@ private:
     QTimer m_slideTimer;
     MemoryWindow *m_currentMemoryWindow = nullptr;
     WatchWindow *m_currentWatchWindow = nullptr;
+    HelpContents *m_helpContents = nullptr;
 };
 
 // The installed host when it is a UiHost, otherwise a default one.

@@ -109,7 +109,7 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
     : QObject(parent), m_contentsSource(contentsSource), m_contentsFile(contentsFile)
 {
     setObjectName(QStringLiteral("help-system"));
-    setHelpContents(this);
+    uiHost()->setHelpContents(this);
     helpSystem = this;
     GUIBuilder::registerObject(this, QStringLiteral("HelpSystem"));
     auto *parentWidget = qobject_cast<QWidget *>(parent);
@@ -161,8 +161,8 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
 
 HelpSystem::~HelpSystem()
 {
-    if (helpContents() == this)
-        setHelpContents(nullptr);
+    if (uiHost()->helpContents() == this)
+        uiHost()->setHelpContents(nullptr);
     if (helpSystem == this)
         helpSystem = nullptr;
 }

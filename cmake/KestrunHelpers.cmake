@@ -43,6 +43,11 @@ if(KESTRUN_SHARED_LIBS)
   elseif(KESTRUN_HAVE_GOLD)
     add_link_options(-fuse-ld=gold)
   endif()
+else()
+  # The IDE carries some hundred thousand relative relocations (vtables, meta-objects, tables of
+  # pointers): packed, their 1.2 MB table shrinks to a few kilobytes that start-up reads and keeps.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -Wl,-z,pack-relative-relocs KESTRUN_HAVE_PACKED_RELOCS)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/KestrunArmPrograms.cmake)
@@ -117,6 +122,9 @@ function(kestrun_add_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(KESTRUN_HAVE_PACKED_RELOCS)
+    target_link_options(${name} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTRUN_STAGE_DIR}/bin)
   if(KESTRUN_SHARED_LIBS)
     # bin/ finds the suite's libraries in lib/host.

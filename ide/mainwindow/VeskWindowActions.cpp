@@ -420,12 +420,33 @@ void VeskWindow::loadGUIConfiguration()
     }
 }
 
-QList<QObject *> VeskWindow::connectionPeers(const char *className) const
+namespace {
+
+// The objects of each of the classes (or a subclass), in one walk over every top-level widget's tree
+// and the application's children, each object once and in the order of that walk.
+QHash<QByteArray, QList<QObject *>> peersByClass(const QList<QByteArray> &classNames)
 {
-    QList<QObject *> found;
+    QList<QList<QObject *>> lists(classNames.size());
+    // The names each class is or derives from, worked out once a class: the objects are thousands,
+    // their classes a few hundred. No class of the program declares interfaces, so the meta-object
+    // chain is what inherits() reads.
+    QHash<const QMetaObject *, QList<int>> matches;
     auto consider = [&](QObject *object) {
-        if (object->inherits(className) && !found.contains(object))
-            found.append(object);
+        const QMetaObject *const meta = object->metaObject();
+        auto it = matches.constFind(meta);
+        if (it == matches.constEnd()) {
+            QList<int> names;
+            for (int i = 0; i < classNames.size(); ++i)
+                for (const QMetaObject *m = meta; m; m = m->superClass())
+                    if (classNames.at(i) == m->className()) {
+                        names.append(i);
+                        break;
+                    }
+            it = matches.insert(meta, names);
+        }
+        for (int i : *it)
+            if (!lists[i].contains(object))
+                lists[i].append(object);
     };
     for (QWidget *top : QApplication::topLevelWidgets()) {
         consider(top);
@@ -435,7 +456,22 @@ QList<QObject *> VeskWindow::connectionPeers(const char *className) const
     if (QCoreApplication *app = QCoreApplication::instance())
         for (QObject *child : app->findChildren<QObject *>())
             consider(child);
+    QHash<QByteArray, QList<QObject *>> found;
+    for (int i = 0; i < classNames.size(); ++i)
+        found.insert(classNames.at(i), lists.at(i));
     return found;
+}
+
+} // namespace
+
+QList<QObject *> VeskWindow::connectionPeers(const char *className) const
+{
+    const QByteArray name(className);
+    if (d->m_peerIndex) {
+        if (auto it = d->m_peerIndex->find(name); it != d->m_peerIndex->end())
+            return *it;
+    }
+    return peersByClass({name}).value(name);
 }
 
 void VeskWindow::Private::attachDropdownMenus()
@@ -499,33 +535,39 @@ bool connectBySignature(QObject *sender, const char *signal, QObject *receiver, 
                             QByteArray((isSignal ? '2' : '1') + slotSignature).constData());
 }
 
-// The peers of each class asked for, looked for once: connecting makes no objects and removes none,
-// and every look walks all of the program's objects.
 namespace {
 
-class PeerCache
+// While it lives, the window's connection peers of the classes named are those of one walk over all
+// of the program's objects: connecting makes no objects and removes none, and every walk visits all.
+class PeerIndexScope
 {
 public:
-    explicit PeerCache(const VeskWindow *window) : m_window(window) {}
-    const QList<QObject *> &peers(const char *className)
+    PeerIndexScope(const QList<QByteArray> &classNames, const QHash<QByteArray, QList<QObject *>> *&slot)
+        : m_index(peersByClass(classNames)), m_slot(slot)
     {
-        auto it = m_found.find(className);
-        if (it == m_found.end())
-            it = m_found.insert(QByteArray(className), m_window->connectionPeers(className));
-        return *it;
+        m_slot = &m_index;
     }
+    ~PeerIndexScope() { m_slot = nullptr; }
+    PeerIndexScope(const PeerIndexScope &) = delete;
+    PeerIndexScope &operator=(const PeerIndexScope &) = delete;
 
 private:
-    const VeskWindow *m_window;
-    QHash<QByteArray, QList<QObject *>> m_found;
+    const QHash<QByteArray, QList<QObject *>> m_index;
+    const QHash<QByteArray, QList<QObject *>> *&m_slot;
 };
+
+void addClassName(QList<QByteArray> &names, const char *name)
+{
+    const QByteArray className(name);
+    if (!names.contains(className))
+        names.append(className);
+}
 
 } // namespace
 
 void VeskWindow::Private::connectWindows()
 {
-    PeerCache cache(q);
-    auto peers = [this, &cache](const char *className) -> QList<QObject *> {
+    auto peers = [this](const char *className) -> QList<QObject *> {
         if (qstrcmp(className, "main") == 0)
             return {q};
         if (qstrcmp(className, "statusbar") == 0)
@@ -534,8 +576,14 @@ void VeskWindow::Private::connectWindows()
             return {m_buildConfigurationCombo};
         if (qstrcmp(className, "BuildActiveProjectComboBox") == 0)
             return {m_activeProjectCombo};
-        return cache.peers(className);
+        return q->connectionPeers(className);
     };
+    QList<QByteArray> classNames;
+    for (const WindowConnectionRow &row : windowConnectionRows()) {
+        addClassName(classNames, row.sender);
+        addClassName(classNames, row.receiver);
+    }
+    const PeerIndexScope index(classNames, m_peerIndex);
     for (const WindowConnectionRow &row : windowConnectionRows())
         for (QObject *sender : peers(row.sender))
             for (QObject *receiver : peers(row.receiver))
@@ -559,10 +607,13 @@ void VeskWindow::Private::connectActions()
     // Help > Contents belongs to the help contents window; without help installed the main
     // window says so instead of nothing happening.
     connectBySignature(actionNamed("HelpContents"), "activated()", q, "helpContentsClicked()");
-    PeerCache cache(q);
+    QList<QByteArray> classNames;
+    for (const ActionConnectionRow &row : windowActionConnections())
+        addClassName(classNames, row.receiver);
+    const PeerIndexScope index(classNames, m_peerIndex);
     for (const ActionConnectionRow &row : windowActionConnections()) {
         QAction *action = actionNamed(row.action);
-        for (QObject *receiver : cache.peers(row.receiver))
+        for (QObject *receiver : q->connectionPeers(row.receiver))
             connectBySignature(action, actionSignal(row), receiver, row.slot);
     }
     for (const ActionConnectionRow &row : proxyActionConnections()) {

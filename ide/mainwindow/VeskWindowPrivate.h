@@ -7,7 +7,9 @@
 #include "ide/mainwindow/DebugSessionWindowHost.h"
 #include "ide/mainwindow/VeskWindow.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -149,6 +151,8 @@ struct VeskWindow::Private
     QList<QWidget *> m_dockFocusOrder;
     std::unique_ptr<class BuildManager> m_buildManager;
     std::unique_ptr<DebugSession> m_debugSession = makeDebugSession(*q);
+    // While the connection step runs: the objects of each class it asks for, found in one walk.
+    const QHash<QByteArray, QList<QObject *>> *m_peerIndex = nullptr;
 
     void buildCentralWidget();
     void createListActions();

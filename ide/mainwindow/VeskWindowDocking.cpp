@@ -8,6 +8,7 @@
 #include "ide/mainwindow/EditorManager.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowPrivate.h"
+#include "ide/scripting/IdeScriptHooks.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/base/Pane.h"

@@ -5,6 +5,8 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 // A tree of register groups, registers and their bit fields: a check box for one bit, radio buttons
 // for named values, a number otherwise. Register and plain field rows show their value in the radix
@@ -81,4 +83,34 @@ private slots:
 
 private:
     bool m_updating = false;
+};
+
+// A list of word-sized registers read and written through the functions given; read answers false
+// while there is nothing to read from.
+class WordRegisterListView : public BitFieldListView
+{
+public:
+    using Read = std::function<bool(std::uint32_t number, std::uint32_t &value)>;
+    using Write = std::function<void(std::uint32_t number, std::uint32_t value)>;
+
+    WordRegisterListView(QWidget *parent, Read read, Write write)
+        : BitFieldListView(parent), m_read(std::move(read)), m_write(std::move(write))
+    {
+    }
+    bool readRegister(std::uint32_t number, std::uint32_t, bool, std::uint64_t &value) override
+    {
+        std::uint32_t word = 0;
+        if (!m_read(number, word))
+            return false;
+        value = word;
+        return true;
+    }
+    void writeRegister(std::uint32_t number, std::uint32_t, std::uint64_t value, bool) override
+    {
+        m_write(number, std::uint32_t(value));
+    }
+
+private:
+    Read m_read;
+    Write m_write;
 };

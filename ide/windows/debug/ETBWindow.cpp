@@ -57,31 +57,20 @@ RegisterGroupDescription etbRegisters()
 
 } // namespace
 
-// The buffer's registers, each access through an accessor of its own.
-class ETBWindow::Registers : public BitFieldListView
-{
-public:
-    using BitFieldListView::BitFieldListView;
-    bool readRegister(std::uint32_t number, std::uint32_t, bool, std::uint64_t &value) override
-    {
-        TellwynARMTargetInterface *target = etbTarget();
-        if (!target)
-            return false;
-        TellwynARMETBInterface etb(target);
-        value = etb.readETBRegister(number);
-        return true;
-    }
-    void writeRegister(std::uint32_t number, std::uint32_t, std::uint64_t value, bool) override
-    {
-        if (TellwynARMTargetInterface *target = etbTarget()) {
-            TellwynARMETBInterface etb(target);
-            etb.writeETBRegister(number, std::uint32_t(value));
-        }
-    }
-};
-
 ETBWindow::ETBWindow(QWidget *parent)
-    : DisplayWindow(parent, "$ide_etb_window"), m_registers(new Registers(this)), m_trace(new VeskListView(this))
+    : DisplayWindow(parent, "$ide_etb_window"), m_registers(new WordRegisterListView(
+          this,
+          // The buffer's registers, each access through an accessor of its own.
+          [](std::uint32_t number, std::uint32_t &value) {
+              TellwynARMTargetInterface *target = etbTarget();
+              if (target)
+                  value = TellwynARMETBInterface(target).readETBRegister(number);
+              return target != nullptr;
+          },
+          [](std::uint32_t number, std::uint32_t value) {
+              if (TellwynARMTargetInterface *target = etbTarget())
+                  TellwynARMETBInterface(target).writeETBRegister(number, value);
+          })), m_trace(new VeskListView(this))
 {
     auto *layout = newPaneLayout(this, 2);
     // Rows stay in the order the trace gives them.

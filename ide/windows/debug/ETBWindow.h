@@ -6,6 +6,7 @@
 #include <vector>
 
 class BitFieldListView;
+class WordRegisterListView;
 class QTreeWidgetItem;
 class TellwynARMTargetInterface;
 class VeskListView;
@@ -43,14 +44,13 @@ private slots:
     void get16BitTraceData();
 
 private:
-    class Registers;
     void readTraceRAM();
     void startDecoding();
     void decodeSample(bool flag, std::uint32_t packet, std::uint32_t status);
     void addToRun(std::uint32_t status, std::uint32_t packet);
     void flushRun();
 
-    Registers *m_registers;
+    WordRegisterListView *m_registers;
     VeskListView *m_trace;
     std::vector<std::uint32_t> m_words;
     std::uint32_t m_runStatus = 0;

@@ -57,28 +57,20 @@ bool offered(const ARMETMRegisterModel &m, int group)
 
 } // namespace
 
-// The ETM's registers through the connected target's ETM interface.
-class ETMWindow::Registers : public BitFieldListView
-{
-public:
-    using BitFieldListView::BitFieldListView;
-    bool readRegister(std::uint32_t number, std::uint32_t, bool, std::uint64_t &value) override
-    {
-        ARMETMInterface *e = etm();
-        if (!e)
-            return false;
-        value = e->readETMRegister(number);
-        return true;
-    }
-    void writeRegister(std::uint32_t number, std::uint32_t, std::uint64_t value, bool) override
-    {
-        if (ARMETMInterface *e = etm())
-            e->writeETMRegister(number, std::uint32_t(value));
-    }
-};
-
 ETMWindow::ETMWindow(QWidget *parent)
-    : DisplayWindow(parent, "$ide_etm_window"), m_list(new Registers(this)), m_groups(new QComboBox)
+    : DisplayWindow(parent, "$ide_etm_window"), m_list(new WordRegisterListView(
+          this,
+          // The ETM's registers through the connected target's ETM interface.
+          [](std::uint32_t number, std::uint32_t &value) {
+              ARMETMInterface *e = etm();
+              if (e)
+                  value = e->readETMRegister(number);
+              return e != nullptr;
+          },
+          [](std::uint32_t number, std::uint32_t value) {
+              if (ARMETMInterface *e = etm())
+                  e->writeETMRegister(number, value);
+          })), m_groups(new QComboBox)
 {
     auto *layout = newPaneLayout(this, 2);
     QToolBar *toolBar = newPaneToolBar(this, QStringLiteral("ETM Toolbar"), QStringLiteral("etm-tool-bar"));

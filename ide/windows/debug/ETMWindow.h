@@ -7,6 +7,7 @@
 class ARMETMInterface;
 class ARMETMRegisterModel;
 class BitFieldListView;
+class WordRegisterListView;
 class QComboBox;
 
 // The Embedded Trace Macrocell registers of the connected target, one group at a time chosen on the
@@ -35,10 +36,9 @@ private slots:
     void activated(int entry);
 
 private:
-    class Registers;
     void showGroup(int group);
 
-    Registers *m_list;
+    WordRegisterListView *m_list;
     QComboBox *m_groups;
     ARMETMInterface *m_etm = nullptr;
     std::unique_ptr<ARMETMRegisterModel> m_model;

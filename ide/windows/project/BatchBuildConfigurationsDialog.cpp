@@ -12,12 +12,8 @@
 BatchBuildConfigurationsDialog::BatchBuildConfigurationsDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("batch-build-dialog"));
-    setWindowTitle(QStringLiteral("Batch Build"));
-    setModal(true);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(5, 5, 5, 5);
-    outer->setSpacing(4);
+    QVBoxLayout *outer =
+        beginProjectDialog(this, QStringLiteral("batch-build-dialog"), QStringLiteral("Batch Build"), true);
     auto *lists = new QHBoxLayout;
     lists->setContentsMargins(5, 5, 5, 5);
     lists->setSpacing(4);

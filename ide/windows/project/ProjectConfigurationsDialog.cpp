@@ -74,10 +74,8 @@ VeskListView *newConfigurationList(QWidget *parent, bool sorted)
 ProjectConfigurationsDialog::ProjectConfigurationsDialog(QWidget *parent, ProjectElement *)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("project-configurations-dialog"));
-    setWindowTitle(QStringLiteral("Project Configurations"));
-    setModal(true);
-    auto *outer = new QVBoxLayout(this);
+    QVBoxLayout *outer = beginProjectDialog(this, QStringLiteral("project-configurations-dialog"),
+                                            QStringLiteral("Project Configurations"), false);
     auto *lists = new QHBoxLayout;
     outer->addLayout(lists, 1);
     m_tree = newConfigurationList(this, false);

@@ -50,12 +50,8 @@ QAction *newMoveAction(QWidget *parent, const char *text, const char *menuText, 
 ProjectDependenciesDialog::ProjectDependenciesDialog(QWidget *parent, ProjectElement *project, bool showDependencies)
     : QDialog(parent), m_project(project)
 {
-    setObjectName(QStringLiteral("project-dependencies-dialog"));
-    setWindowTitle(QStringLiteral("Project Dependencies"));
-    setModal(true);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(5, 5, 5, 5);
-    outer->setSpacing(4);
+    QVBoxLayout *outer = beginProjectDialog(this, QStringLiteral("project-dependencies-dialog"),
+                                            QStringLiteral("Project Dependencies"), true);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(4);

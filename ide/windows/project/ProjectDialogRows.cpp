@@ -58,6 +58,19 @@ QTreeWidget *newCheckList(QWidget *parent, bool sorted)
     return list;
 }
 
+QVBoxLayout *beginProjectDialog(QDialog *dialog, const QString &name, const QString &title, bool framed)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    auto *outer = new QVBoxLayout(dialog);
+    if (framed) {
+        outer->setContentsMargins(5, 5, 5, 5);
+        outer->setSpacing(4);
+    }
+    return outer;
+}
+
 void addListColumn(QBoxLayout *into, const QString &label, QTreeWidget *list, int margin)
 {
     auto *layout = new QVBoxLayout;

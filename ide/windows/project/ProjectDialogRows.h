@@ -12,6 +12,7 @@ class QComboBox;
 class QDialog;
 class QPushButton;
 class QTreeWidget;
+class QVBoxLayout;
 class VeskListView;
 
 // What the project dialogs share: the projects list of project-tree rows, the check rows of their
@@ -40,6 +41,10 @@ private:
 VeskListView *newProjectsList(QWidget *parent);
 // A one-column check list with its header hidden.
 QTreeWidget *newCheckList(QWidget *parent, bool sorted);
+
+// Names and titles the modal dialog and gives it its column layout, framed: 5 wide margins and 4
+// between its rows.
+QVBoxLayout *beginProjectDialog(QDialog *dialog, const QString &name, const QString &title, bool framed);
 
 // A column of the list under its label (the label's buddy), appended to into; the list stretches.
 void addListColumn(QBoxLayout *into, const QString &label, QTreeWidget *list, int margin = 5);

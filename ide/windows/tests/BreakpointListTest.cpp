@@ -7,6 +7,7 @@
 #include "foundation/Path.h"
 #include "ide/windows/base/BreakpointList.h"
 #include "ide/windows/debug/BreakpointWindow.h"
+#include "ide/windows/tests/SessionXml.h"
 #include "ui/base/EmbeddedIcons.h"
 
 #include <QDomDocument>
@@ -134,21 +135,7 @@ QStringList listRows(const BreakpointList &list)
     return result;
 }
 
-QString elementText(const QDomElement &element)
-{
-    QStringList attributes;
-    const QDomNamedNodeMap map = element.attributes();
-    for (int i = 0; i < map.count(); ++i)
-        attributes << map.item(i).nodeName() + QStringLiteral("=\"") + map.item(i).nodeValue() + QLatin1Char('"');
-    attributes.sort();
-    QString text = QLatin1Char('<') + element.tagName();
-    for (const QString &attribute : std::as_const(attributes))
-        text += QLatin1Char(' ') + attribute;
-    text += QLatin1Char('>');
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        text += elementText(child);
-    return text + QStringLiteral("</") + element.tagName() + QLatin1Char('>');
-}
+using windowstest::canonical;
 
 QString savedElement(SessionObject &object)
 {
@@ -156,7 +143,7 @@ QString savedElement(SessionObject &object)
     QDomElement root = document.createElement(QStringLiteral("Breakpoints"));
     document.appendChild(root);
     object.save(document, root);
-    return elementText(root);
+    return canonical(root);
 }
 
 void loadElement(SessionObject &object, const QString &text)

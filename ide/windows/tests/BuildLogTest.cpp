@@ -41,6 +41,22 @@ bool sameIcon(const QIcon &icon, const QPixmap &pixmap)
         == pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// A log reading gcc's messages in a temporary folder that holds an empty main.c, inside a group
+// "Compiling".
+struct CompilingLog
+{
+    CompilingLog()
+    {
+        QFile(file).open(QIODevice::WriteOnly);
+        log.setDiagnosticParser(new GCCDiagnosticParser);
+        log.setWorkingDirectory(dir.path());
+        log.beginGroup(QStringLiteral("Compiling"), 0);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("main.c"));
+    BuildLog log;
+};
+
 } // namespace
 
 class BuildLogTest : public SettingsFixture
@@ -215,13 +231,9 @@ TEST_F(BuildLogTest, AResultGroupAddedWholeEqualsOneAddedEntryByEntry)
 
 TEST_F(BuildLogTest, ParsedLinesAreCountedAndLocatedAtTheirCurrentLine)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("main.c"));
-    QFile(file).open(QIODevice::WriteOnly);
-    BuildLog log;
-    log.setDiagnosticParser(new GCCDiagnosticParser);
-    log.setWorkingDirectory(dir.path());
-    log.beginGroup(QStringLiteral("Compiling"), 0);
+    CompilingLog compiling;
+    const QString &file = compiling.file;
+    BuildLog &log = compiling.log;
     log.processOutput(file + QStringLiteral(":7:3: error: 'x' undeclared"));
     log.processOutput(file + QStringLiteral(":9:1: warning: control reaches end"));
     log.processOutput(file + QStringLiteral(":7:3: note: each undeclared identifier is reported only once"));
@@ -266,13 +278,9 @@ TEST_F(BuildLogTest, ParsedLinesAreCountedAndLocatedAtTheirCurrentLine)
 
 TEST_F(BuildLogTest, LocatingForwardPassesOverAResultWithoutTextAndBackwardTakesIt)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("main.c"));
-    QFile(file).open(QIODevice::WriteOnly);
-    BuildLog log;
-    log.setDiagnosticParser(new GCCDiagnosticParser);
-    log.setWorkingDirectory(dir.path());
-    log.beginGroup(QStringLiteral("Compiling"), 0);
+    CompilingLog compiling;
+    const QString &file = compiling.file;
+    BuildLog &log = compiling.log;
     log.processOutput(file + QStringLiteral(":3:1: error: first"));
     log.processOutput(file + QStringLiteral(":5:1: error: "));
     log.processOutput(file + QStringLiteral(":7:1: warning: last"));

@@ -9,6 +9,7 @@
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/project/KestrunProjectWindow.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
+#include "ide/windows/tests/SessionXml.h"
 #include "ide/windows/tools/BookmarksWindow.h"
 
 #include <QDomDocument>
@@ -20,38 +21,9 @@
 
 namespace {
 
-// The element in a form that does not depend on the order the DOM keeps attributes in.
-QString canonical(const QDomElement &element)
-{
-    QStringList attributes;
-    const QDomNamedNodeMap map = element.attributes();
-    for (int i = 0; i < map.count(); ++i)
-        attributes << map.item(i).nodeName() + QStringLiteral("=\"") + map.item(i).nodeValue() + QLatin1Char('"');
-    attributes.sort();
-    QString text = QLatin1Char('<') + element.tagName();
-    for (const QString &a : attributes)
-        text += QLatin1Char(' ') + a;
-    text += QLatin1Char('>');
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        text += canonical(child);
-    return text + QStringLiteral("</") + element.tagName() + QLatin1Char('>');
-}
-
-QString canonicalText(const char *xml)
-{
-    QDomDocument document;
-    EXPECT_TRUE(document.setContent(QString::fromUtf8(xml))) << xml;
-    return canonical(document.documentElement());
-}
-
-QString savedXml(SessionObject &object)
-{
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("Key"));
-    document.appendChild(root);
-    object.save(document, root);
-    return document.toString(-1);
-}
+using windowstest::canonical;
+using windowstest::canonicalText;
+using windowstest::savedXml;
 
 QString savedText(SessionObject &object)
 {

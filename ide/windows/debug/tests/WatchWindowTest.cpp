@@ -13,6 +13,7 @@
 #include "ide/windows/debug/GlobalsWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
 #include "ide/windows/debug/WatchWindow.h"
+#include "ide/windows/tests/SessionXml.h"
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QDomDocument>
@@ -29,22 +30,8 @@ QStringList names(QTreeWidget *view)
     return out;
 }
 
-QString saved(WatchWindow &window)
-{
-    QDomDocument document;
-    QDomElement key = document.createElement(QStringLiteral("Key"));
-    document.appendChild(key);
-    window.save(document, key);
-    return document.toString(-1);
-}
-
-void load(WatchWindow &window, const QString &text)
-{
-    QDomDocument document;
-    document.setContent(text);
-    QDomElement key = document.documentElement();
-    window.load(document, key);
-}
+using windowstest::loadXml;
+using windowstest::savedXml;
 
 VariableViewItem *row(WatchWindow &window, const char *name)
 {
@@ -158,7 +145,7 @@ TEST(WatchWindow, RowsKeepTheEntryRowLastAndTheSessionElementRoundTrips)
     window.view()->setDisplaySettings(QStringLiteral("count"), VariableView::ArrayType, VariableView::ArrayMode, 8);
     row(window, "count")->setRadix(8);
     uiHost()->setCurrentWatchWindow(&window);
-    const QString text = saved(window);
+    const QString text = savedXml(window);
     // The attributes as the session element has them.
     QDomDocument document;
     ASSERT_TRUE(document.setContent(text));
@@ -181,7 +168,7 @@ TEST(WatchWindow, RowsKeepTheEntryRowLastAndTheSessionElementRoundTrips)
     uiHost()->setCurrentWatchWindow(nullptr);
 
     WatchWindow loaded(nullptr, QString(), true);
-    load(loaded, text);
+    loadXml(loaded, text);
     EXPECT_EQ(uiHost()->currentWatchWindow(), &loaded);
     EXPECT_EQ(names(loaded.list()), (QStringList{"count", "alias", ""}));
     EXPECT_EQ(row(loaded, "count")->state(), VariableViewItem::NotEvaluated);
@@ -189,7 +176,7 @@ TEST(WatchWindow, RowsKeepTheEntryRowLastAndTheSessionElementRoundTrips)
     ASSERT_TRUE(loaded.view()->displaySettings(QStringLiteral("count")).has_value());
     EXPECT_EQ(loaded.view()->displaySettings(QStringLiteral("count"))->count, 8);
     // A radix of 0 is the default; unnamed entries and other elements are skipped.
-    load(loaded, QStringLiteral("<Key><Watches><Watchpoint name=\"n\" expression=\"n\" radix=\"0\"/><Watchpoint "
+    loadXml(loaded, QStringLiteral("<Key><Watches><Watchpoint name=\"n\" expression=\"n\" radix=\"0\"/><Watchpoint "
                                 "expression=\"e\"/><Other name=\"o\" expression=\"o\"/></Watches></Key>"));
     EXPECT_EQ(names(loaded.list()), (QStringList{"n", ""}));
     EXPECT_EQ(row(loaded, "n")->radix(), -1);

@@ -17,7 +17,6 @@
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
-#include "foundation/ChildProcess.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
@@ -82,16 +81,6 @@ int askWithButtons(QWidget *parent, const QString &caption, const QString &text,
         if ((codes[i]) == answer)
             return i;
     return escape;
-}
-
-// Runs a tool without a shell and waits for its end; false when it could not be started.
-bool runTool(const QStringList &command)
-{
-    ChildProcess process;
-    process.setCommand(command);
-    process.setForwardOutput(true);
-    process.setInput(ChildProcess::Input::Closed);
-    return process.run().started;
 }
 
 // The property pane's source-control values: one set of classes for the process.
@@ -218,6 +207,14 @@ public:
         if (question.exec() != QDialog::Accepted)
             return std::nullopt;
         return DifferentAnswer{question.choice(), question.applyToAll()};
+    }
+    bool confirmMergeOverwrite(const QString &localFile) override
+    {
+        return VeskMessageBox::warning(&m_window, QStringLiteral("Save Merge"),
+                                       QStringLiteral("Do you want to overwrite ") + QDir::toNativeSeparators(localFile) +
+                                           QStringLiteral(" with the merged file"),
+                                       VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape) ==
+               VeskMessageBox::Yes;
     }
     void progress(int done, int total) override { m_window.sourceCodeControlProgress(done, total); }
     void fileStatusChanged(const SourceCodeControlFile &file) override
@@ -587,17 +584,6 @@ SourceCodeControlCompare::File compareFile(const ProjectItem *row)
             status.repositoryPath, status.localRevision, status.remoteRevision};
 }
 
-// The tools run without a shell; a failed fetch is shown over the window.
-SourceCodeControlCompare::Hooks compareHooks(QWidget *window)
-{
-    SourceCodeControlCompare::Hooks hooks;
-    hooks.runTool = runTool;
-    hooks.showError = [window](const QString &title, const QString &text) {
-        VeskMessageBox::warning(window, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
-    };
-    return hooks;
-}
-
 } // namespace
 
 void ProjectWindow::showDifferences()
@@ -606,7 +592,7 @@ void ProjectWindow::showDifferences()
     ProjectItem *row = currentItem();
     if (!row || !m_sourceControl->hasProvider() || row->sourceCodeControlState() != Controlled || !saveRowIfModified(row))
         return;
-    SourceCodeControlCompare compare(m_sourceControl->provider(), compareHooks(this));
+    SourceCodeControlCompare compare = m_sourceControl->compare();
     const SourceCodeControlCompare::File file = compareFile(row);
     const SourceCodeControlCompare::Difference difference =
         compare.showDifferences(file, commandSetting(EnvironmentSetting::SourceCodeControlDiffCommand));
@@ -630,15 +616,7 @@ void ProjectWindow::merge()
     if (!row || !m_sourceControl->hasProvider() || row->sourceCodeControlState() != Controlled || command.isEmpty() ||
         !saveRowIfModified(row))
         return;
-    SourceCodeControlCompare::Hooks hooks = compareHooks(this);
-    hooks.confirmOverwrite = [this](const QString &localFile) {
-        return VeskMessageBox::warning(this, QStringLiteral("Save Merge"),
-                                       QStringLiteral("Do you want to overwrite ") + QDir::toNativeSeparators(localFile) +
-                                           QStringLiteral(" with the merged file"),
-                                       VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape) ==
-               VeskMessageBox::Yes;
-    };
-    SourceCodeControlCompare compare(m_sourceControl->provider(), hooks);
+    SourceCodeControlCompare compare = m_sourceControl->compare();
     if (compare.merge(compareFile(row), command) != SourceCodeControlCompare::MergeResult::Replaced)
         return;
     updateSourceCodeControlStatus(row);

@@ -1,6 +1,7 @@
 #include "ide/windows/sourcecontrol/SourceCodeControlOwner.h"
 
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
+#include "foundation/ChildProcess.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 
@@ -233,6 +234,21 @@ void SourceCodeControlOwner::showProviderError()
     QString title;
     const QString text = m_shown->getLastError(title);
     m_host.showError(title, text);
+}
+
+SourceCodeControlCompare SourceCodeControlOwner::compare()
+{
+    SourceCodeControlCompare::Hooks hooks;
+    hooks.runTool = [](const QStringList &command) {
+        ChildProcess process;
+        process.setCommand(command);
+        process.setForwardOutput(true);
+        process.setInput(ChildProcess::Input::Closed);
+        return process.run().started;
+    };
+    hooks.confirmOverwrite = [this](const QString &localFile) { return m_host.confirmMergeOverwrite(localFile); };
+    hooks.showError = [this](const QString &title, const QString &text) { m_host.showError(title, text); };
+    return SourceCodeControlCompare(m_shown, std::move(hooks));
 }
 
 bool SourceCodeControlOwner::listed(int code, const SourceCodeControlFileStatus &status, bool usesCheckOut)

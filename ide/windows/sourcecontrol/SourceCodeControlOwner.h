@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/windows/sourcecontrol/SourceCodeControlCompare.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
 #include "ui/settings/EnvironmentSettingsTable.h"
@@ -67,6 +68,8 @@ public:
         bool applyToAll = false;
     };
     virtual std::optional<DifferentAnswer> askDifferent(const QString &caption, const QString &text, bool offerMerge) = 0;
+    // After a merge tool wrote its result: whether it replaces the local file.
+    virtual bool confirmMergeOverwrite(const QString &localFile) = 0;
     // (0, total) starts an operation's count, (done, 0) each file, (total, 0) ends it.
     virtual void progress(int done, int total) = 0;
     // The provider acted on the file; its status is asked again.
@@ -147,6 +150,11 @@ public:
     static bool listed(int operation, const SourceCodeControlFileStatus &status, bool usesCheckOut);
     // The setting that skips the operation's list; null when it has none.
     static EnvironmentPropertyValue *inhibitSetting(int operation);
+
+    // Show Differences and Merge with the repository's versions through the owner's provider: the
+    // tools run without a shell while the window waits, a failed fetch goes to showError and the
+    // merged file replaces the local one only when confirmMergeOverwrite agrees.
+    SourceCodeControlCompare compare();
 
     // Runs the operation on the files it lists of those given (in their order, each repository
     // file once): the list unless inhibit says "Yes", the questions, the provider calls. False

@@ -65,6 +65,11 @@ public:
         different.pop_front();
         return answer;
     }
+    bool confirmMergeOverwrite(const QString &localFile) override
+    {
+        asked << QStringLiteral("overwrite|") + localFile;
+        return overwriteMerged;
+    }
     void progress(int done, int total) override { progressed << QStringLiteral("%1/%2").arg(done).arg(total); }
     void fileStatusChanged(const SourceCodeControlFile &file) override
     {
@@ -78,6 +83,7 @@ public:
     std::deque<int> answers;
     std::deque<std::function<std::optional<FileListAnswer>(QList<SourceCodeControlFile> &)>> lists;
     std::deque<std::optional<DifferentAnswer>> different;
+    bool overwriteMerged = true;
 
     // Takes what came so far, for the next step's checks.
     QStringList take(QStringList &what)

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -173,21 +174,46 @@ TEST_F(SourceCodeControlOwnerRun, EveryOperationRunsAgainstTheRealClientsWithout
         EXPECT_EQ(host.take(host.changed), QStringList({"b.c=Controlled"}));
 
         // the comparison fetches the repository's version through the owner's provider
-        SourceCodeControlCompare compare(owner.provider(), {});
+        SourceCodeControlCompare compare = owner.compare();
         const SourceCodeControlFileStatus a = owner.fileStatus(wc + "/a.c");
         writeBytes(wc + "/a.c", "int a = 3;\n");
-        const SourceCodeControlCompare::Difference difference = compare.showDifferences(
-            {a.relativePathComponents, wc + "/a.c", a.repositoryPath, a.localRevision, a.remoteRevision}, {});
+        const SourceCodeControlCompare::File aFile{a.relativePathComponents, wc + "/a.c", a.repositoryPath, a.localRevision,
+                                                   a.remoteRevision};
+        const SourceCodeControlCompare::Difference difference = compare.showDifferences(aFile, {});
         EXPECT_TRUE(difference.fetched);
         EXPECT_FALSE(difference.identical);
         EXPECT_EQ(difference.remoteLines.join('\n').trimmed(), "int a = 2;");
         EXPECT_EQ(difference.localLines.join('\n').trimmed(), "int a = 3;");
 
+        // Merge: elsewhere b.c's first line changes, here a line is added at its end; the merge
+        // tool's result (both changes) replaces the local file once the host agrees
+        if (!QStandardPaths::findExecutable("diff3").isEmpty()) {
+            repository->update(other);
+            writeBytes(other + "/b.c", "int one = 100;\nint two = 2;\nint three = 3;\n");
+            repository->commit(other);
+            writeBytes(wc + "/b.c", "int one = 10;\nint two = 2;\nint three = 30;\nint four;\n");
+            owner.clearStatusCache();
+            const SourceCodeControlFileStatus b = owner.fileStatus(wc + "/b.c");
+            EXPECT_TRUE(b.oldVersion);
+            const SourceCodeControlCompare::MergeResult merged = compare.merge(
+                {b.relativePathComponents, wc + "/b.c", b.repositoryPath, b.localRevision, b.remoteRevision},
+                {"sh", "-c", "diff3 -m \"$1\" \"$2\" \"$3\" > \"$2.merged\"; mv \"$2.merged\" \"$2\"", "merge",
+                 "$(localfile)", "$(commonfile)", "$(remotefile)"});
+            EXPECT_EQ(merged, SourceCodeControlCompare::MergeResult::Replaced);
+            EXPECT_EQ(host.take(host.asked), QStringList({"overwrite|" + wc + "/b.c"}));
+            EXPECT_EQ(readBytes(wc + "/b.c"), "int one = 100;\nint two = 2;\nint three = 30;\nint four;\n");
+        }
+
         // a vanished repository: the check-in fails with the client's words; Cancel ends it. The
         // list is not shown while its setting inhibits it.
         if (c.checkOut) {
+            // checked out over the change, which is left as it is
+            owner.clearStatusCache();
             host.lists.push_back(withComment(QString()));
+            host.different.push_back(SourceCodeControlHost::DifferentAnswer{SourceCodeControlHost::Leave, false});
             EXPECT_TRUE(owner.run(CheckOut, files({"a.c"}), nullptr));
+            EXPECT_EQ(host.take(host.asked), QStringList({"Check Out|" + wc + "/a.c is different.\n"}));
+            EXPECT_EQ(readBytes(wc + "/a.c"), "int a = 3;\n");
             host.take(host.listed);
             host.take(host.changed);
         }

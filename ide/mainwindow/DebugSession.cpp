@@ -25,15 +25,6 @@
 using buildsupport::envOn;
 using buildsupport::envSetting;
 
-namespace {
-
-SymbolicDebuggerInterface::debugMode sessionMode(int mode)
-{
-    return SymbolicDebuggerInterface::debugMode(mode);
-}
-
-} // namespace
-
 DebugSession::DebugSession(std::unique_ptr<DebugSessionHost> host) : m_host(std::move(host))
 {
     setDebugSessionInterface(this);
@@ -402,7 +393,7 @@ void DebugSession::runToCursor()
     if (!edit || !theDebugger)
         return;
     try {
-        theDebugger->setLineBreakpoint(sessionMode(edit->debugMode()), QString(), edit->debugPath().path(),
+        theDebugger->setLineBreakpoint(edit->debugMode(), QString(), edit->debugPath().path(),
                                        edit->caret().line + 1, true, false, 0, 0);
         m_host->setStatusDisplay(DebuggerHost::Running);
         theDebugger->go();
@@ -417,7 +408,7 @@ void DebugSession::setNextStatement()
     VeskCodeEdit *edit = m_host->runControlEditor();
     if (!edit || !theDebugger)
         return;
-    if (theDebugger->setNextStatement(sessionMode(edit->debugMode()), 0, edit->debugPath().path(),
+    if (theDebugger->setNextStatement(edit->debugMode(), 0, edit->debugPath().path(),
                                       edit->caret().line + 1))
         m_host->selectFrame(0);
 }

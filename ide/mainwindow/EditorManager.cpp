@@ -170,10 +170,10 @@ bool EditorManager::closeDocumentWindow(QWidget *w)
     return w->close();
 }
 
-int EditorManager::codeEditDebugMode(const CodeEdit *edit)
+DebugModes::debugMode EditorManager::codeEditDebugMode(const CodeEdit *edit)
 {
     const auto *source = qobject_cast<const VeskCodeEdit *>(edit);
-    return source ? source->debugMode() : 0;
+    return source ? source->debugMode() : DebugModes::SourceMode;
 }
 
 Path EditorManager::codeEditDebugPath(const CodeEdit *edit)
@@ -262,7 +262,7 @@ Edit *EditorManager::findEditor(const Path &path) const
     return nullptr;
 }
 
-CodeEdit *EditorManager::findCodeEditor(const Path &path, int debugMode) const
+CodeEdit *EditorManager::findCodeEditor(const Path &path, DebugModes::debugMode debugMode) const
 {
     for (CodeEdit *edit : codeEditors())
         if (codeEditDebugMode(edit) == debugMode && edit->path() == path)
@@ -270,7 +270,7 @@ CodeEdit *EditorManager::findCodeEditor(const Path &path, int debugMode) const
     return nullptr;
 }
 
-CodeEdit *EditorManager::firstCodeEditorOfMode(int debugMode) const
+CodeEdit *EditorManager::firstCodeEditorOfMode(DebugModes::debugMode debugMode) const
 {
     for (CodeEdit *edit : codeEditors())
         if (codeEditDebugMode(edit) == debugMode)
@@ -278,7 +278,7 @@ CodeEdit *EditorManager::firstCodeEditorOfMode(int debugMode) const
     return nullptr;
 }
 
-CodeEdit *EditorManager::findCodeEditorBySuffix(const Path &path, int debugMode) const
+CodeEdit *EditorManager::findCodeEditorBySuffix(const Path &path, DebugModes::debugMode debugMode) const
 {
     for (CodeEdit *edit : codeEditors()) {
         if (codeEditDebugMode(edit) != debugMode)

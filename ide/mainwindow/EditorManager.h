@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/DebugModes.h"
 #include "foundation/Path.h"
 #include "ide/windows/base/EditorsInterface.h"
 
@@ -50,7 +51,7 @@ public:
     // Closes a document window: an editor through its own close, which asks about unsaved changes.
     static bool closeDocumentWindow(QWidget *window);
     // The display mode and debug path of a source editor (0 and its own path for other editors).
-    static int codeEditDebugMode(const CodeEdit *edit);
+    static DebugModes::debugMode codeEditDebugMode(const CodeEdit *edit);
     static Path codeEditDebugPath(const CodeEdit *edit);
 
     // ---- lookups
@@ -63,9 +64,9 @@ public:
     void codeEditors(QList<CodeEdit *> &list) const;
     QList<CodeEdit *> codeEditors() const;
     Edit *findEditor(const Path &path) const override;
-    CodeEdit *findCodeEditor(const Path &path, int debugMode) const;
-    CodeEdit *firstCodeEditorOfMode(int debugMode) const;
-    CodeEdit *findCodeEditorBySuffix(const Path &path, int debugMode) const;
+    CodeEdit *findCodeEditor(const Path &path, DebugModes::debugMode debugMode) const;
+    CodeEdit *firstCodeEditorOfMode(DebugModes::debugMode debugMode) const;
+    CodeEdit *findCodeEditorBySuffix(const Path &path, DebugModes::debugMode debugMode) const;
     CodeEdit *findCodeEditorByDebugPath(const Path &path) const;
 
     // ---- what the document area remembers

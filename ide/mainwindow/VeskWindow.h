@@ -292,9 +292,9 @@ public:
     void codeEditors(QList<CodeEdit *> &list) const;
     QList<CodeEdit *> codeEditors() const;
     Edit *findEditor(const Path &path) const;
-    CodeEdit *findCodeEditor(const Path &path, int debugMode) const;
-    CodeEdit *firstCodeEditorOfMode(int debugMode) const;
-    CodeEdit *findCodeEditorBySuffix(const Path &path, int debugMode) const;
+    CodeEdit *findCodeEditor(const Path &path, DebugModes::debugMode debugMode) const;
+    CodeEdit *firstCodeEditorOfMode(DebugModes::debugMode debugMode) const;
+    CodeEdit *findCodeEditorBySuffix(const Path &path, DebugModes::debugMode debugMode) const;
     CodeEdit *findCodeEditorByDebugPath(const Path &path) const;
     QList<QWidget *> documentWindowsByFocus();
     void clearExecutionMarkers();

@@ -142,17 +142,17 @@ Edit *VeskWindow::findEditor(const Path &path) const
     return d->m_editorManager->findEditor(path);
 }
 
-CodeEdit *VeskWindow::findCodeEditor(const Path &path, int debugMode) const
+CodeEdit *VeskWindow::findCodeEditor(const Path &path, DebugModes::debugMode debugMode) const
 {
     return d->m_editorManager->findCodeEditor(path, debugMode);
 }
 
-CodeEdit *VeskWindow::firstCodeEditorOfMode(int debugMode) const
+CodeEdit *VeskWindow::firstCodeEditorOfMode(DebugModes::debugMode debugMode) const
 {
     return d->m_editorManager->firstCodeEditorOfMode(debugMode);
 }
 
-CodeEdit *VeskWindow::findCodeEditorBySuffix(const Path &path, int debugMode) const
+CodeEdit *VeskWindow::findCodeEditorBySuffix(const Path &path, DebugModes::debugMode debugMode) const
 {
     return d->m_editorManager->findCodeEditorBySuffix(path, debugMode);
 }

@@ -345,7 +345,7 @@ TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
 
     // Assembly mode: the disassembly view around the PC, with objdump's instructions.
     actionTable->DebugAssemblyMode->setChecked(true);
-    auto *disassembly = dynamic_cast<DisassemblyCodeEdit *>(w.firstCodeEditorOfMode(2));
+    auto *disassembly = dynamic_cast<DisassemblyCodeEdit *>(w.firstCodeEditorOfMode(DebugModes::DisassemblyMode));
     ASSERT_NE(disassembly, nullptr);
     EXPECT_EQ(disassembly->path(), Path(QStringLiteral("disassembly")));
     EXPECT_EQ(disassembly->lineNumberValue(disassembly->executionLine()), int(pc));
@@ -392,7 +392,7 @@ TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
 
     // Interleaved mode: each instruction that starts a row follows the source line addr2line gives.
     actionTable->DebugInterleavedMode->setChecked(true);
-    auto *mixed = dynamic_cast<IntermixedCodeEdit *>(w.firstCodeEditorOfMode(1));
+    auto *mixed = dynamic_cast<IntermixedCodeEdit *>(w.firstCodeEditorOfMode(DebugModes::MixedMode));
     ASSERT_NE(mixed, nullptr);
     int checked = 0;
     QString previous;
@@ -471,8 +471,8 @@ TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
     actionTable->DebugStop->activate();
     EXPECT_EQ(w.runState(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(w.firstCodeEditorOfMode(1), nullptr);
-    EXPECT_EQ(w.firstCodeEditorOfMode(2), nullptr);
+    EXPECT_EQ(w.firstCodeEditorOfMode(DebugModes::MixedMode), nullptr);
+    EXPECT_EQ(w.firstCodeEditorOfMode(DebugModes::DisassemblyMode), nullptr);
     EXPECT_TRUE(w.codeEditors().contains(source));
 }
 

@@ -96,16 +96,16 @@ TEST_F(EditorManagerTest, EditorsAreFoundByFileKindAndMode)
     EXPECT_EQ(manager->findEditor(Path(path("second.c"))), second);
     EXPECT_EQ(manager->findEditor(Path(path("none.c"))), nullptr);
     // The binary editor is no code editor: the code lookups pass it over.
-    EXPECT_EQ(manager->findCodeEditor(Path(path("image.bin")), 0), nullptr);
-    EXPECT_EQ(manager->findCodeEditor(Path(path("first.c")), 0), first);
-    EXPECT_EQ(manager->findCodeEditorBySuffix(Path("second.c"), 0), second);
-    EXPECT_EQ(manager->findCodeEditorBySuffix(Path("image.bin"), 0), nullptr);
+    EXPECT_EQ(manager->findCodeEditor(Path(path("image.bin")), DebugModes::SourceMode), nullptr);
+    EXPECT_EQ(manager->findCodeEditor(Path(path("first.c")), DebugModes::SourceMode), first);
+    EXPECT_EQ(manager->findCodeEditorBySuffix(Path("second.c"), DebugModes::SourceMode), second);
+    EXPECT_EQ(manager->findCodeEditorBySuffix(Path("image.bin"), DebugModes::SourceMode), nullptr);
     qobject_cast<VeskCodeEdit *>(second)->setDebugPath(Path("/debugger/second.c"));
     EXPECT_EQ(manager->findCodeEditorByDebugPath(Path("/debugger/second.c")), second);
     EXPECT_EQ(EditorManager::codeEditDebugPath(second), Path("/debugger/second.c"));
-    EXPECT_EQ(manager->firstCodeEditorOfMode(0), manager->codeEditors().first());
+    EXPECT_EQ(manager->firstCodeEditorOfMode(DebugModes::SourceMode), manager->codeEditors().first());
     EXPECT_EQ(manager->firstCodeEditorOfMode(DebugModes::DisassemblyMode), nullptr);
-    EXPECT_EQ(EditorManager::codeEditDebugMode(first), 0);
+    EXPECT_EQ(EditorManager::codeEditDebugMode(first), DebugModes::SourceMode);
     EXPECT_EQ(EditorManager::codeEditDebugPath(nullptr), Path());
 
     // The active document decides the active and current editors: a binary editor is active but

@@ -427,12 +427,12 @@ TEST_F(DocumentModes, CodeEditorsAreFoundByPathSuffixAndDebugPath)
     QDir().mkpath(path("src"));
     auto *main = qobject_cast<VeskCodeEdit *>(open("src/main.c"));
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(win->findCodeEditor(Path(path("src/main.c")), 0), main);
-    EXPECT_EQ(win->findCodeEditor(Path(path("src/main.c")), 1), nullptr);
-    EXPECT_EQ(win->findCodeEditorBySuffix(Path("src/main.c"), 0), main);
-    EXPECT_EQ(win->findCodeEditorBySuffix(Path("SRC/main.c"), 0), nullptr);
-    EXPECT_EQ(win->firstCodeEditorOfMode(0), main);
-    EXPECT_EQ(win->firstCodeEditorOfMode(2), nullptr);
+    EXPECT_EQ(win->findCodeEditor(Path(path("src/main.c")), DebugModes::SourceMode), main);
+    EXPECT_EQ(win->findCodeEditor(Path(path("src/main.c")), DebugModes::MixedMode), nullptr);
+    EXPECT_EQ(win->findCodeEditorBySuffix(Path("src/main.c"), DebugModes::SourceMode), main);
+    EXPECT_EQ(win->findCodeEditorBySuffix(Path("SRC/main.c"), DebugModes::SourceMode), nullptr);
+    EXPECT_EQ(win->firstCodeEditorOfMode(DebugModes::SourceMode), main);
+    EXPECT_EQ(win->firstCodeEditorOfMode(DebugModes::DisassemblyMode), nullptr);
 
     // The editor shows the debugger's file under its local name; opening that file itself gives
     // the file an editor of its own and the first editor its own path back.

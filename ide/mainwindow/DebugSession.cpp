@@ -19,6 +19,7 @@
 #include "target/TargetInterface.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -384,6 +385,36 @@ void DebugSession::step(StepKind kind)
     } catch (const DebuggerBreakpointFailure &e) {
         warn(e.message());
         m_host->setStatusDisplay(DebuggerHost::Stopped);
+    }
+}
+
+void DebugSession::autoStep(bool (*wanted)())
+{
+    if (!theDebugger)
+        return;
+    m_autoStepping = true;
+    struct Clear
+    {
+        bool &flag;
+        ~Clear() { flag = false; }
+    } clear{m_autoStepping};
+    while (m_autoStepping && wanted() && isDebugging()) {
+        m_host->setStatusDisplay(DebuggerHost::Running);
+        try {
+            if (!theDebugger->stepInto(m_displayMode)) {
+                m_host->showStatusError(QStringLiteral("Can't step into"));
+                m_host->setStatusDisplay(DebuggerHost::Stopped);
+                break;
+            }
+        } catch (const DebuggerBreakpointFailure &e) {
+            m_host->showStatusError(e.message());
+            m_host->setStatusDisplay(DebuggerHost::Stopped);
+            break;
+        }
+        // The target's stop arrives as an event: each round sleeps on the event queue until an
+        // event comes (the overload with a time limit drops WaitForMoreEvents and spins).
+        while (m_runState == DebuggerHost::Running)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 

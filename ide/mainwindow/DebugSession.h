@@ -51,6 +51,8 @@ public:
     // A question in the window's way (a box, or the tests' asker); the button answered.
     virtual int ask(const WindowQuestion &question) = 0;
     virtual void displayError(const QString &text) = 0;
+    // An error on the status bar, no box.
+    virtual void showStatusError(const QString &text) = 0;
     // The window shows the run state everywhere and hands it to the session (setRunState).
     virtual void setStatusDisplay(DebuggerHost::RunState state) = 0;
     // The call-stack box selects the frame (-1: none): the session's frame, its location shown.
@@ -161,6 +163,9 @@ public:
     enum StepKind { StepInto, StepOver, StepOut };
     void go();
     void step(StepKind kind);
+    // Debug > Auto Step: steps into, one stop after the other, while stepping and wanted say so
+    // and the program is debugged; a step that cannot be made ends it with its reason shown.
+    void autoStep(bool (*wanted)());
     // In the active source editor: run to the caret's line, or make it the next statement.
     void runToCursor();
     void setNextStatement();

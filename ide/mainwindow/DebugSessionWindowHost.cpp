@@ -15,6 +15,11 @@ void DebugSessionWindowHost::displayError(const QString &text)
     m_window.displayError(text);
 }
 
+void DebugSessionWindowHost::showStatusError(const QString &text)
+{
+    m_window.showError(text);
+}
+
 void DebugSessionWindowHost::setStatusDisplay(DebuggerHost::RunState state)
 {
     m_window.setStatusDisplay(state);

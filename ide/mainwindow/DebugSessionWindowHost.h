@@ -15,6 +15,7 @@ public:
 
     int ask(const WindowQuestion &question) override;
     void displayError(const QString &text) override;
+    void showStatusError(const QString &text) override;
     void setStatusDisplay(DebuggerHost::RunState state) override;
     void selectFrame(int index) override;
     VeskCodeEdit *runControlEditor() const override;

@@ -37,7 +37,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFile>
 
 using namespace buildsupport;
@@ -48,14 +47,6 @@ void enable(QAction *action, bool on)
 {
     if (action)
         action->setEnabled(on);
-}
-
-// Runs the debugger's stop reports while waiting: the target stops in the event loop. Each round
-// sleeps until an event comes (the overload with a time limit drops WaitForMoreEvents and spins).
-void waitWhileRunning(const DebugSession &session)
-{
-    while (session.runState() == DebuggerHost::Running)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // One of the Debug menu's start commands on the active project or the selected element, through the
@@ -252,32 +243,8 @@ void VeskWindow::debugAutoStepToggled(bool on)
 {
     if (!on || !theDebugger)
         return;
-    d->m_debugSession->setAutoStepping(true);
-    struct Clear
-    {
-        DebugSession &session;
-        ~Clear() { session.setAutoStepping(false); }
-    } clear{*d->m_debugSession};
-    auto actionOn = [] { return actionTable && actionTable->DebugAutoStep && actionTable->DebugAutoStep->isChecked(); };
-    while (d->m_debugSession->isAutoStepping() && actionOn() && d->m_debugSession->isDebugging()) {
-        setStatusDisplay(DebuggerHost::Running);
-        try {
-            if (!theDebugger->stepInto(d->m_debugSession->displayMode())) {
-                if (d->m_statusBar)
-                    d->m_statusBar->error(QStringLiteral("Can't step into"));
-                setStatusDisplay(DebuggerHost::Stopped);
-                break;
-            }
-        } catch (const DebuggerBreakpointFailure &e) {
-            if (d->m_statusBar)
-                d->m_statusBar->error(e.message());
-            setStatusDisplay(DebuggerHost::Stopped);
-            break;
-        }
-        // The target's stop arrives as an event; sleep on the event queue until it does.
-        waitWhileRunning(*d->m_debugSession);
-    }
-    d->m_debugSession->setAutoStepping(false);
+    d->m_debugSession->autoStep(
+        [] { return actionTable && actionTable->DebugAutoStep && actionTable->DebugAutoStep->isChecked(); });
     setStatusDisplay(runState());
     updateDebugActions();
     updateGUI(nullptr);

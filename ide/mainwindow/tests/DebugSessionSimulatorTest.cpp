@@ -1,7 +1,7 @@
 // The debug session without a main window: a debug start on the simulated Cortex-M3 over a program
 // built with the ARM tool chain, through a host that records what the session asks of its window;
 // then a stop at a breakpoint, a line step, a run to the breakpoint again, a step into and out of a
-// call, a start that does not download, and a start whose program is missing.
+// call, Auto Step, a start that does not download, and a start whose program is missing.
 
 #include "build/ARMBuildSystem.h"
 #include "debugger/base/ARMRegisters.h"
@@ -32,6 +32,10 @@ namespace {
 
 const QString kConfiguration = QStringLiteral("Debug");
 
+// How often Auto Step asked whether to go on, and how often it may.
+int autoStepAsked = 0;
+int autoStepRounds = 0;
+
 QString programSource()
 {
     return QStringLiteral(SESSION_TEST_SOURCES "/sessionprogram.c");
@@ -61,6 +65,7 @@ public:
                                                                     : int(VeskMessageBox::Yes);
     }
     void displayError(const QString &text) override { calls << QStringLiteral("error ") + text; }
+    void showStatusError(const QString &text) override { calls << QStringLiteral("status error ") + text; }
     void setStatusDisplay(DebuggerHost::RunState state) override
     {
         session->setRunState(state);
@@ -301,6 +306,14 @@ TEST_F(DebugSessionSimulatorTest, AStartStopsAtTheBreakpointStepsALineAndRunsToT
     session->step(DebugSession::StepOut);
     ASSERT_TRUE(waitForStop());
     EXPECT_EQ(frameLine(), markedLine("LOOP_CALL"));
+    // Auto Step goes on while it is wanted, each step waiting for its stop.
+    autoStepAsked = 0;
+    autoStepRounds = 1;
+    session->autoStep([] { return ++autoStepAsked <= autoStepRounds; });
+    EXPECT_EQ(autoStepAsked, 2);
+    EXPECT_FALSE(session->isAutoStepping());
+    EXPECT_EQ(session->runState(), DebuggerHost::Stopped);
+    EXPECT_EQ(frameLine(), markedLine("LOOP_NEXT"));
 
     host->calls.clear();
     session->stop();

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <cstdio>
+
 namespace {
 
 QPointer<TargetInterface> &kept()
@@ -24,6 +26,16 @@ TargetInterface *CurrentTarget::currentTargetInterface() const
 void CurrentTarget::setCurrentTargetInterface(TargetInterface *target)
 {
     kept() = target;
+}
+
+void CurrentTarget::showError(const QString &title, const QString &text)
+{
+    std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+}
+
+bool CurrentTarget::confirm(const QString &, const QString &)
+{
+    return true;
 }
 
 CurrentTarget *currentTarget()

@@ -4,36 +4,6 @@
 
 #include "foundation/HException.h"
 
-#include <cstdio>
-
-namespace {
-
-MainWindowServices *installed = nullptr;
-
-} // namespace
-
-void MainWindowServices::showError(const QString &title, const QString &text)
-{
-    std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
-}
-
-bool MainWindowServices::confirm(const QString &, const QString &)
-{
-    return true;
-}
-
-MainWindowServices *mainWindowServices()
-{
-    static MainWindowServices console;
-    return installed ? installed : &console;
-}
-
-void setMainWindowServices(MainWindowServices *services)
-{
-    installed = services;
-    setCurrentTarget(services);
-}
-
 TargetConnectionWatch::TargetConnectionWatch(QObject *parent) : QObject(parent)
 {
     m_timer.setInterval(IntervalMs);
@@ -67,7 +37,7 @@ void TargetConnectionWatch::pollExternalDisconnection()
             emit connectionLost(QStringLiteral("Target connection has been lost"));
         }
     } catch (const HException &e) {
-        mainWindowServices()->showError(QStringLiteral("Target Error"), QString::fromStdString(e.message()));
+        currentTarget()->showError(QStringLiteral("Target Error"), QString::fromStdString(e.message()));
     }
     m_polling = false;
 }

@@ -73,7 +73,7 @@ private:
 
 void VeskScriptSystemHooks::showCritical(const QString &title, const QString &text)
 {
-    mainWindowServices()->showError(title, text);
+    currentTarget()->showError(title, text);
 }
 
 void VeskScriptSystemHooks::initScriptContext(ESContext *, VeskScriptSystem &)

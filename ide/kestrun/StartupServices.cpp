@@ -15,7 +15,7 @@ StartupServices::StartupServices(KestrunApplication &application, StartupMainWin
 {
     m_application.installEventFilter(m_window.widget());
     m_application.setErrorDisplay([&window](const QString &text) { window.displayError(text); });
-    setMainWindowServices(&m_services);
+    setCurrentTarget(&m_services);
     installDialogConfirmAsker();
     installFindDialogRunner();
     setDesktopHooks({[] { QApplication::beep(); }, [] { return QApplication::wheelScrollLines(); }});
@@ -29,7 +29,7 @@ StartupServices::~StartupServices()
     setDesktopHooks({});
     TextLogWidget::setFindDialogRunner({});
     setConfirmAsker({});
-    setMainWindowServices(nullptr);
+    setCurrentTarget(nullptr);
     m_application.setErrorDisplay({});
     m_application.removeEventFilter(m_window.widget());
 }

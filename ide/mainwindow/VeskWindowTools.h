@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/base/MainWindowServices.h"
+#include "target/CurrentTarget.h"
 
 #include <QList>
 #include <QPointer>
@@ -45,7 +45,7 @@ int askWindowQuestion(QWidget *parent, WindowQuestion::Kind kind, const QString 
 
 // What the targets and tools need of the main window, answered by the window: errors in a
 // critical box, questions in a confirmation dialog.
-class VeskWindowServices : public MainWindowServices
+class VeskWindowServices : public CurrentTarget
 {
 public:
     explicit VeskWindowServices(QWidget *window) : m_window(window) {}

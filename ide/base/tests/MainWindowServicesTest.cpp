@@ -10,10 +10,10 @@
 
 namespace {
 
-struct RecordingServices : MainWindowServices
+struct RecordingServices : CurrentTarget
 {
-    RecordingServices() { setMainWindowServices(this); }
-    ~RecordingServices() override { setMainWindowServices(nullptr); }
+    RecordingServices() { setCurrentTarget(this); }
+    ~RecordingServices() override { setCurrentTarget(nullptr); }
     void showError(const QString &title, const QString &text) override { errors << title + QStringLiteral(": ") + text; }
     QStringList errors;
 };
@@ -29,7 +29,7 @@ public:
 
 TEST(MainWindowServices, ConsoleDefaultsAnswerWithoutAWindow)
 {
-    MainWindowServices *services = mainWindowServices();
+    CurrentTarget *services = currentTarget();
     EXPECT_FALSE(services->hasMainWindow());
     EXPECT_TRUE(services->confirm(QStringLiteral("Erase All"), QStringLiteral("Erase all memory?")));
     EXPECT_EQ(services->currentTargetInterface(), nullptr);

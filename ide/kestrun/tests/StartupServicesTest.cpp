@@ -50,9 +50,9 @@ TEST_F(StartupServicesTest, QuestionsErrorsAndFindShowTheIdesDialogsWhileTheWind
     ModalCloser closer;
     {
         const StartupServices services(application, *window);
-        EXPECT_TRUE(mainWindowServices()->hasMainWindow());
-        EXPECT_FALSE(mainWindowServices()->confirm(QStringLiteral("Confirm Erase All"), QStringLiteral("Erase?")));
-        mainWindowServices()->showError(QStringLiteral("Target"), QStringLiteral("Target connection has been lost"));
+        EXPECT_TRUE(currentTarget()->hasMainWindow());
+        EXPECT_FALSE(currentTarget()->confirm(QStringLiteral("Confirm Erase All"), QStringLiteral("Erase?")));
+        currentTarget()->showError(QStringLiteral("Target"), QStringLiteral("Target connection has been lost"));
         EXPECT_FALSE(confirmFileWrite(existing, QIODevice::WriteOnly));
         TextLogWidget log;
         log.find();
@@ -60,7 +60,7 @@ TEST_F(StartupServicesTest, QuestionsErrorsAndFindShowTheIdesDialogsWhileTheWind
                                              QStringLiteral("VeskMessageBox"), QStringLiteral("FindDialog")}));
     }
     closer.shown.clear();
-    EXPECT_FALSE(mainWindowServices()->hasMainWindow());
+    EXPECT_FALSE(currentTarget()->hasMainWindow());
     EXPECT_TRUE(confirmFileWrite(existing, QIODevice::WriteOnly));
     EXPECT_TRUE(closer.shown.isEmpty());
 }

@@ -222,10 +222,8 @@ KestrunWindow::KestrunWindow()
                     log->addMessage(line);
     });
     ARMChannelMemoryInterface::setEraseAllConfirmation([] {
-        MainWindowServices *services = mainWindowServices();
-        return !services
-            || services->confirm(QStringLiteral("Erase All"),
-                                 QStringLiteral("All erasable memory will be erased.<p>Are you sure you want to continue?"));
+        return currentTarget()->confirm(QStringLiteral("Erase All"),
+                                        QStringLiteral("All erasable memory will be erased.<p>Are you sure you want to continue?"));
     });
 }
 

@@ -61,13 +61,6 @@ public:
     QStringList shownAt;
 };
 
-QStringList entryTexts(QMenu *menu)
-{
-    QStringList texts;
-    for (QAction *action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return texts;
-}
 
 class BreakpointWindowTest : public ::testing::Test
 {
@@ -416,7 +409,7 @@ TEST_F(BreakpointWindowTest, ChainsAreChosenAmongTheOtherBreakpointsAndRemoved)
     ASSERT_NE(chained, nullptr);
     window.list()->setCurrentItem(chained);
     menu = window.contextMenu(chained);
-    EXPECT_EQ(entryTexts(menu), (QStringList{"Remove Chain", "-", "Pr&operties"}));
+    EXPECT_EQ(menuEntryTexts(menu), (QStringList{"Remove Chain", "-", "Pr&operties"}));
     menu->actions().first()->trigger();
     delete menu;
     EXPECT_TRUE(tick->chainFrom.isEmpty());
@@ -452,7 +445,7 @@ TEST_F(BreakpointWindowTest, ContextMenusOfEachRowAndExceptionEntriesOfferNoEdit
         SCOPED_TRACE(c.what);
         // Without the action table only the window's own entries are there.
         std::unique_ptr<QMenu> menu(window.contextMenu(c.row));
-        EXPECT_EQ(entryTexts(menu.get()), c.texts);
+        EXPECT_EQ(menuEntryTexts(menu.get()), c.texts);
     }
     // Double-clicking an exception entry switches it; editing it does nothing.
     window.selectBreakpoint(entry);

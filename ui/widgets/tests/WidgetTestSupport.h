@@ -2,6 +2,7 @@
 
 #include "foundation/tests/QtPrinters.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -11,6 +12,15 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+// The texts of a menu's entries or a tool bar's buttons in order, "-" for a separator.
+inline QStringList menuEntryTexts(const QWidget *widget)
+{
+    QStringList texts;
+    for (QAction *action : widget->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
 
 // An empty page with a caption, for tab groups and tab bars.
 inline QWidget *captioned(const QString &caption)

@@ -9,6 +9,7 @@
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/VeskStatusBar.h"
+#include "ui/widgets/tests/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -403,9 +404,7 @@ TEST(RegistersWindow, TheProjectsMemoryMapAddsItsRegisterGroupsAfterTheDescripti
     f.window->values[0x4000C000] = 0x31;
     f.window->values[0x4000C004] = 0x80;
     f.start();
-    QStringList entries;
-    for (QAction *a : f.window->groupsMenu()->actions())
-        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    const QStringList entries = menuEntryTexts(f.window->groupsMenu());
     EXPECT_EQ(entries, (QStringList{"Control", "Core", "-", "UART"}));
     f.choose(QStringLiteral("UART"));
     f.stop();

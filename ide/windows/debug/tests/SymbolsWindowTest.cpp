@@ -15,6 +15,7 @@
 #include "ui/settings/tests/SettingsFixture.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/tests/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -479,9 +480,7 @@ TEST_F(SymbolsWindowTest, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
     ASSERT_NE(handler, nullptr);
     ASSERT_GT(handler->line(), 0);
     std::unique_ptr<VeskPopupMenu> menu(window->createContextMenu());
-    QStringList entries;
-    for (QAction *a : menu->actions())
-        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    const QStringList entries = menuEntryTexts(menu.get());
     // (the breakpoint's menu text ends with a space and the quoted name)
     EXPECT_EQ(entries, (QStringList{"Go To &Definition", "-", "DebugAddToWatch", "DebugLocateMemory",
                                     "Locate Disassembly", "SetExpressionBreakpoint \"reset_handler\"", "-",

@@ -9,6 +9,7 @@
 #include "target/jtag/TellwynARMTargetInterface.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/tests/WidgetTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -102,13 +103,6 @@ QStringList traceRows(VeskListView *list)
     return out;
 }
 
-QStringList menuTexts(QMenu *menu)
-{
-    QStringList out;
-    for (QAction *a : menu->actions())
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return out;
-}
 
 // Runs the menu entry of that text.
 void trace(ETBWindow &window, const char *entry)
@@ -198,10 +192,10 @@ TEST(ETBWindow, RegistersAreReadInAGroupAndEditsAreWrittenAndReadBack)
 
     // While capture runs only "&Refresh" is offered.
     std::unique_ptr<VeskPopupMenu> menu(window.createContextMenu());
-    EXPECT_EQ(menuTexts(menu.get()), QStringList{"&Refresh"});
+    EXPECT_EQ(menuEntryTexts(menu.get()), QStringList{"&Refresh"});
     c.etb[8] = 0x2;
     menu.reset(window.createContextMenu());
-    EXPECT_EQ(menuTexts(menu.get()), (QStringList{"4-bit trace", "8-bit trace", "16-bit trace", "-", "&Refresh"}));
+    EXPECT_EQ(menuEntryTexts(menu.get()), (QStringList{"4-bit trace", "8-bit trace", "16-bit trace", "-", "&Refresh"}));
 
     // A decoded trace below the registers, for the picture.
     fill(c, eightBitWords({{true, 0x05, 4}, {false, 0x11, 2}, {false, 0x11, 2}, {false, 0x11, 2}, {false, 0x22, 3},
@@ -216,7 +210,7 @@ TEST(ETBWindow, RegistersAreReadInAGroupAndEditsAreWrittenAndReadBack)
     window.invalidate();
     EXPECT_EQ(view->topLevelItemCount(), 1);
     menu.reset(window.createContextMenu());
-    EXPECT_EQ(menuTexts(menu.get()), QStringList{"&Refresh"});
+    EXPECT_EQ(menuEntryTexts(menu.get()), QStringList{"&Refresh"});
 }
 
 TEST(ETBWindow, TheRAMIsReadFromTheOldestWordInBlocksOf32)

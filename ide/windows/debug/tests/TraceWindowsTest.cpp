@@ -8,6 +8,7 @@
 #include "ide/windows/debug/TraceWindow.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/tests/WidgetTestSupport.h"
 
 #include <QDomDocument>
 #include <QHeaderView>
@@ -241,9 +242,7 @@ TEST(TraceWindow, RowsAreTheSimulatorsRecordNewestOnTopAndTheMenuDrivesTheTrace)
 
     // The menu: the trace's switches as the debugger has them, only instruction trace offered.
     std::unique_ptr<VeskPopupMenu> menu(window.createContextMenu());
-    QStringList texts;
-    for (QAction *action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    const QStringList texts = menuEntryTexts(menu.get());
     EXPECT_EQ(texts, (QStringList{"Enabled", "Wrap on full", "-", "Trace Instructions", "Trace Jumps",
                                   "Trace Breakpoints", "Trace Cycles", "-", "Reset", "-", "&Refresh"}))
         << texts.join(QLatin1Char(',')).toStdString();

@@ -261,9 +261,7 @@ TEST_F(KestrunProjectWindowTest, EachKindOfProjectGetsTheCommandsItsTypeAndFiles
 
     // The entries stand after the project's debug entries, fenced by separators.
     std::unique_ptr<QMenu> menu = menuOf("App");
-    QStringList texts;
-    for (QAction *a : menu->actions())
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    const QStringList texts = menuEntryTexts(menu.get());
     const int at = texts.indexOf(QStringLiteral("View Memor&y Map"));
     ASSERT_GT(at, 0);
     EXPECT_EQ(texts.mid(at - 1, 9), (QStringList{"-", "View Memor&y Map", "Import Memor&y Map", "-", "View Section Placement",

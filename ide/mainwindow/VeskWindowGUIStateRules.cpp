@@ -6,6 +6,8 @@
 #include "ui/base/DisplayText.h"
 #include "ui/widgets/VeskAction.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QVariant>
@@ -90,6 +92,35 @@ const FocusSlotRule itemSlotRules[3] = {
     {&Actions::EditRename, "1rename()", "canRename"},
 };
 
+namespace {
+
+// Whether the class has the slot, remembered per class and signature: the GUI update asks some
+// twenty signatures along the focus chain at every change, and each question walks the class's
+// methods comparing their names. A class found at the address of an unloaded plug-in's class is
+// asked afresh.
+bool hasSlot(const QMetaObject *meta, const char *slot)
+{
+    struct Answers
+    {
+        QByteArray className;
+        QHash<QByteArray, bool> bySlot;
+    };
+    static QHash<const QMetaObject *, Answers> classes;
+    Answers &answers = classes[meta];
+    if (answers.className != meta->className()) {
+        answers.className = meta->className();
+        answers.bySlot.clear();
+    }
+    const auto found = answers.bySlot.constFind(QByteArray::fromRawData(slot, qsizetype(qstrlen(slot))));
+    if (found != answers.bySlot.constEnd())
+        return *found;
+    const bool answer = meta->indexOfSlot(slot) >= 0;
+    answers.bySlot.insert(QByteArray(slot), answer);
+    return answer;
+}
+
+} // namespace
+
 QObject *findSlotReceiver(QWidget *start, const char *signature)
 {
     if (!signature || !*signature)
@@ -97,7 +128,7 @@ QObject *findSlotReceiver(QWidget *start, const char *signature)
     // The table's signatures are written normalized, so no normalizing per lookup.
     const char *slot = signature + 1;
     for (QObject *o = start; o; o = o->parent())
-        if (o->metaObject()->indexOfSlot(slot) >= 0)
+        if (hasSlot(o->metaObject(), slot))
             return o;
     return nullptr;
 }

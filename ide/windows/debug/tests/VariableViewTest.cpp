@@ -129,6 +129,19 @@ void compareWithGdb(const char *program, const char *marker, const QList<Variabl
     EXPECT_GE(compared, leaves.size() / 2) << log.toStdString();
 }
 
+// The watches of globals and of what pointers reach, stopped at "DEEPEST" of the optimised program,
+// beside gdb's values.
+void expectOptimisedWatchesEqualGdb(const char *program)
+{
+    StoppedProgram stopped(program, "DEEPEST");
+    WatchWindow watch(nullptr, QString(), true);
+    watch.show();
+    for (const char *e : {"global_record", "chain[1]", "global_big", "global_ratio", "global_many[17]"})
+        watch.addWatch(QString(), 0, QString::fromLatin1(e));
+    stopped.session.select(0);
+    compareWithGdb(program, "DEEPEST", openTwoLevels(watch.list()));
+}
+
 } // namespace
 
 TEST(VariableViewFormats, ValuesReadInEveryRadix)
@@ -342,26 +355,14 @@ TEST(VariableViewOnTarget, ARM926LocalsAndWatchesEqualGdb)
         EXPECT_EQ(locals.valueOf(QStringLiteral("counter")), QStringLiteral("7"));
         compareWithGdb("windows_926_O0", "EXAMINE", rows);
     }
-    StoppedProgram program("windows_926_O2", "DEEPEST");
-    WatchWindow watch(nullptr, QString(), true);
-    watch.show();
-    for (const char *e : {"global_record", "chain[1]", "global_big", "global_ratio", "global_many[17]"})
-        watch.addWatch(QString(), 0, QString::fromLatin1(e));
-    program.session.select(0);
-    compareWithGdb("windows_926_O2", "DEEPEST", openTwoLevels(watch.list()));
+    expectOptimisedWatchesEqualGdb("windows_926_O2");
 }
 
 TEST(VariableViewOnTarget, OptimisedProgramsWatchesEqualGdb)
 {
     // Optimised locals live in registers that gdb too reports as optimised out at most stops; the
     // globals and what the pointers reach are in memory.
-    StoppedProgram program("windows_m3_O2", "DEEPEST");
-    WatchWindow watch(nullptr, QString(), true);
-    watch.show();
-    for (const char *e : {"global_record", "chain[1]", "global_big", "global_ratio", "global_many[17]"})
-        watch.addWatch(QString(), 0, QString::fromLatin1(e));
-    program.session.select(0);
-    compareWithGdb("windows_m3_O2", "DEEPEST", openTwoLevels(watch.list()));
+    expectOptimisedWatchesEqualGdb("windows_m3_O2");
 }
 
 TEST(VariableViewOnTarget, WatchesOfPointersArraysAndGlobalsOpenAndEqualGdb)

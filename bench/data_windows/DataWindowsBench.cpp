@@ -5,7 +5,7 @@
 // default); printed as medians with the pairs' ratios (goal at most 0.5).
 #include "bench/IdeBench.h"
 #include "ide/actions/Actions.h"
-#include "ide/windows/base/BreakpointList.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
 #include <QTreeWidget>
 
 #include "ide/windows/debug/CallWindow.h"
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
             window.dockWindow(shown, site, true, true, false);
         for (const char *w : watches)
             watch->addWatch(QString::fromLatin1(w));
-        if (BreakpointList *breakpoints = breakpointList())
+        if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
             breakpoints->setBreakpoint(QStringLiteral(BENCH_SOURCE), line, DebugModes::SourceMode,
                                        BreakpointWindowInterface::Enabled);
         actionTable->DebugStartActive->activate();

@@ -12,7 +12,7 @@
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
-#include "ide/windows/base/BreakpointList.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
 #include "project/ProjectSystem.h"
 #include "ui/dialogs/FileDialog.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -121,8 +121,8 @@ public:
 
     void clearBreakpointList() override
     {
-        if (BreakpointList *list = breakpointList())
-            list->clear();
+        if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
+            breakpoints->clearBreakpoints();
     }
     void resetCallFrameViews() override { m_window.clearCallStack(); }
 

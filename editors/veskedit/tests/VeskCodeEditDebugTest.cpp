@@ -35,6 +35,7 @@ public:
     int setAllBreakpoints() override { return 0; }
     void updateBreakpointStates() override {}
     void resetBreakpoints() override {}
+    void clearBreakpoints() override {}
     int breakpointState(const QString &, int line, DebugModes::debugMode) override
     {
         ++questions;

@@ -68,7 +68,7 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyAndKeepsItsMa
     ASSERT_TRUE(w.build(7));
     ASSERT_NE(breakpointWindow, nullptr);
     BreakpointList *breakpoints = breakpointWindow->breakpointList();
-    ASSERT_EQ(breakpointList(), breakpoints);
+    ASSERT_EQ(breakpointWindowInterface(), breakpoints);
     breakpoints->setBreakpoint(main, comment, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
     breakpoints->setBreakpoint(main, print, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
 

@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-BreakpointList *breakpointList()
-{
-    return dynamic_cast<BreakpointList *>(breakpointWindowInterface());
-}
-
 namespace {
 
 QString nameAt(const char *const *names, int count, int index)

@@ -187,6 +187,7 @@ public:
     void reapply();
     void updateBreakpointStates() override;
     void resetBreakpoints() override;
+    void clearBreakpoints() override { clear(); }
     int breakpointState(const QString &path, int line, DebugModes::debugMode mode) override;
     void setBreakpoint(const QString &path, int line, DebugModes::debugMode mode, int state) override;
     void setAddressBreakpoint(std::uint32_t address) override;
@@ -227,6 +228,3 @@ private:
     Placer *m_placer = nullptr;
     bool m_sessionActive = false;
 };
-
-// The installed breakpoints interface when it is a list; null otherwise.
-BreakpointList *breakpointList();

@@ -20,6 +20,8 @@ public:
     // The entries' states after the debug state changed, and after a session.
     virtual void updateBreakpointStates() = 0;
     virtual void resetBreakpoints() = 0;
+    // Deletes every entry, as closing the solution does.
+    virtual void clearBreakpoints() = 0;
     // The entry's description for a margin tip; empty when the line has none.
     virtual QString breakpointDescription(const QString &path, int line, DebugModes::debugMode mode) = 0;
     virtual void newBreakpoint() = 0;

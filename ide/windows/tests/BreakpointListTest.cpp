@@ -416,7 +416,7 @@ TEST(BreakpointListTest, WhileDebuggingAChainIsMadeOnceBothEndsAreSetAndKeptWhen
 TEST(BreakpointListTest, TheWindowShowsTheListAndWhyTheDebuggerRefusedABreakpoint)
 {
     BreakpointWindow window;
-    ASSERT_EQ(breakpointList(), window.breakpointList());
+    ASSERT_EQ(breakpointWindowInterface(), window.breakpointList());
     RecordingPlacer debugger;
     debugger.refusals.insert(QStringLiteral("count > 3"), QStringLiteral("Only equality comparison supported"));
     window.breakpointList()->setPlacer(&debugger);

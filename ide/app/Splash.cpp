@@ -21,8 +21,6 @@ Splash *programSplash = nullptr;
 
 } // namespace
 
-Splash *startupSplash() { return programSplash; }
-
 void setStartupSplash(Splash *splash) { programSplash = splash; }
 
 void splashMessage(const QString &text)

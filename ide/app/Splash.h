@@ -48,8 +48,8 @@ private:
     QTimer *m_timer = nullptr;
 };
 
-// The splash screen of start-up, from its creation until start-up deletes it; null otherwise.
-Splash *startupSplash();
+// Start-up installs its splash screen here (not owned) for the parts that report to it; deleting
+// the splash screen takes it away.
 void setStartupSplash(Splash *splash);
 
 // For parts made during start-up: the step's text and a new window's icon go to the splash screen

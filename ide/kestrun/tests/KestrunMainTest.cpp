@@ -38,6 +38,15 @@ struct BoxAnswerer
     QStringList titles;
 };
 
+// The splash screen while start-up shows it; null once start-up has deleted it.
+Splash *openSplash()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *splash = qobject_cast<Splash *>(widget))
+            return splash;
+    return nullptr;
+}
+
 } // namespace
 
 TEST(KestrunMainTest, ConfigurationMissingBrokenOrAFailingStartUpEndsWithStatusOne)
@@ -86,7 +95,7 @@ TEST(KestrunMainTest, MainWindowShowsItsDebugTerminalOnTheSplashScreen)
     qsizetype icons = -1;
     const MainWindowFactory stopAfterTheWindow = [&](KestrunApplication &) -> std::unique_ptr<StartupMainWindow> {
         const auto window = std::make_unique<KestrunStartupWindow>();
-        if (Splash *splash = startupSplash())
+        if (Splash *splash = openSplash())
             icons = splash->icons().size();
         throw std::runtime_error("stop after the main window");
     };
@@ -94,7 +103,7 @@ TEST(KestrunMainTest, MainWindowShowsItsDebugTerminalOnTheSplashScreen)
     BoxAnswerer boxes;
     EXPECT_EQ(runKestrun(application, program, QString(), stopAfterTheWindow), 1);
     qunsetenv("KESTRUN_SPLASH_LOG");
-    EXPECT_EQ(startupSplash(), nullptr);
+    EXPECT_EQ(openSplash(), nullptr);
     EXPECT_EQ(icons, 1);
     QFile log(logFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

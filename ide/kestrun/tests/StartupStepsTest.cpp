@@ -179,10 +179,14 @@ TEST(SplashReferenceTest, HeldUntilTheSplashScreenGoes)
     splashAddPixmap(QPixmap(16, 16));
     EXPECT_EQ(splash->messageText(), QStringLiteral("Creating Help Index Window..."));
     EXPECT_EQ(splash->icons().size(), 1);
+    // The reports after it go nowhere: a stale reference would reach a splash screen made in the
+    // freed place (or the sanitizer would catch it).
     splash.reset();
-    EXPECT_EQ(startupSplash(), nullptr);
+    const auto other = std::make_unique<Splash>(nullptr, QPixmap(40, 20), 0, QString(), false);
     splashMessage(QStringLiteral("after"));
     splashAddPixmap(QPixmap(16, 16));
+    EXPECT_TRUE(other->messageText().isEmpty());
+    EXPECT_TRUE(other->icons().isEmpty());
 }
 
 TEST(CommandLineFileTest, ExtensionIsEverythingAfterTheFirstDotOfTheFileName)

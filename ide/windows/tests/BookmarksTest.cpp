@@ -4,7 +4,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/app/SessionFile.h"
-#include "ide/mainwindow/tests/VeskWindowFixture.h"
+#include "ide/windows/tests/FolderWindowFixture.h"
 #include "ide/windows/tools/BookmarksWindow.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/widgets/tests/WidgetTestSupport.h"
@@ -118,10 +118,8 @@ TEST(BookmarksWindowTest, DeletedLinesTakeTheirBookmarksAndLaterOnesMoveUp)
     EXPECT_EQ(window.bookmarkLines(other), (QList<int>{10}));
 }
 
-class BookmarksEditorTest : public VeskWindowFixture
+class BookmarksEditorTest : public FolderWindowFixture
 {
-protected:
-    QTemporaryDir dir;
 };
 
 TEST_F(BookmarksEditorTest, BookmarksFollowTheEditorsEditsAndSurviveTheSession)
@@ -130,13 +128,11 @@ TEST_F(BookmarksEditorTest, BookmarksFollowTheEditorsEditsAndSurviveTheSession)
     auto *bookmarks = new BookmarksWindow(&w);
     ASSERT_EQ(bookmarksWindow, bookmarks);
     w.createActions();
-    const QString path = dir.filePath(QStringLiteral("main.c"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 14; ++i)
-            f.write(QByteArray("line ") + QByteArray::number(i) + "\n");
-    }
+    QByteArray text;
+    for (int i = 0; i < 14; ++i)
+        text += QByteArray("line ") + QByteArray::number(i) + "\n";
+    const QString path = writeFile(QStringLiteral("main.c"), text);
+    ASSERT_FALSE(path.isEmpty());
     CodeEdit *edit = w.openTextFile(Path(path));
     ASSERT_NE(edit, nullptr);
     auto markedLines = [&] {
@@ -198,12 +194,8 @@ TEST_F(BookmarksEditorTest, TheEditorsToggleAndMarkAllKeepTheirBookmarksHereAndL
 {
     VeskWindow &w = window();
     auto *bookmarks = new BookmarksWindow(&w);
-    const QString path = dir.filePath(QStringLiteral("util.c"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("int a;\nint needle;\nint b;\nint needle2;\n");
-    }
+    const QString path = writeFile(QStringLiteral("util.c"), "int a;\nint needle;\nint b;\nint needle2;\n");
+    ASSERT_FALSE(path.isEmpty());
     // Bookmarks kept for a file mark its lines when an editor loads it.
     bookmarks->toggleBookmark(Path(path), 2, 0, -4);
     CodeEdit *edit = w.openTextFile(Path(path));

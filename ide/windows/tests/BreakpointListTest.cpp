@@ -154,6 +154,14 @@ void loadElement(SessionObject &object, const QString &text)
     object.load(document, root);
 }
 
+// Makes the fields a breakpoint on tick chained from one on main.
+void chainTickFromMain(BreakpointListItem &chained)
+{
+    chained.type = BreakpointListItem::Expression;
+    chained.expression = QStringLiteral("tick");
+    chained.chainFrom = QStringLiteral("main");
+}
+
 } // namespace
 
 TEST(BreakpointListTest, OperationsChangeTheBreakpointsAndSignalOncePerChange)
@@ -294,9 +302,7 @@ TEST(BreakpointListTest, ChainsExceptionEntriesAndTheStopMarkReachTheDebugger)
     BreakpointList list;
     list.setPlacer(&debugger);
     BreakpointListItem chained;
-    chained.type = BreakpointListItem::Expression;
-    chained.expression = QStringLiteral("tick");
-    chained.chainFrom = QStringLiteral("main");
+    chainTickFromMain(chained);
     list.addItem(chained, On);
     list.setExpressionBreakpoint(QString(), 0, QStringLiteral("main"));
     list.setExpressionBreakpoint(QString(), 0, QStringLiteral("gone"));
@@ -394,9 +400,7 @@ TEST(BreakpointListTest, WhileDebuggingAChainIsMadeOnceBothEndsAreSetAndKeptWhen
     BreakpointList list;
     list.setPlacer(&debugger);
     BreakpointListItem chained;
-    chained.type = BreakpointListItem::Expression;
-    chained.expression = QStringLiteral("tick");
-    chained.chainFrom = QStringLiteral("main");
+    chainTickFromMain(chained);
     BreakpointListItem *tick = list.addItem(chained, On);
     list.addExpression(QString(), QStringLiteral("main"), Off);
     list.setAllBreakpoints();

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int Enabled = BreakpointWindowInterface::Enabled;
@@ -79,6 +81,15 @@ protected:
         setWindowAsker({});
         BreakpointWindow::setGroupNameAsker({});
         BreakpointWindow::setDialogRunner({});
+    }
+
+    // Runs the entries of that text in the current row's context menu.
+    void triggerEntry(const QString &text)
+    {
+        std::unique_ptr<QMenu> menu(window.contextMenu(window.list()->currentItem()));
+        for (QAction *action : menu->actions())
+            if (action->text() == text)
+                action->trigger();
     }
 
     RecordingEditors editors;
@@ -337,11 +348,7 @@ TEST_F(BreakpointWindowTest, TheBreakpointDialogMakesAndEditsEveryField)
         dialog->count->setText(QStringLiteral("2"));
         return int(QDialog::Accepted);
     });
-    QMenu *menu = window.contextMenu(window.list()->currentItem());
-    for (QAction *action : menu->actions())
-        if (action->text() == QStringLiteral("Edit Breakpoint"))
-            action->trigger();
-    delete menu;
+    triggerEntry(QStringLiteral("Edit Breakpoint"));
     EXPECT_EQ(seen, (QStringList{"Valued", "0x10", "0xff", "", "4", "1"}));
     EXPECT_EQ(item->state, Enabled);
     EXPECT_EQ(item->type, BreakpointListItem::Source);
@@ -387,20 +394,12 @@ TEST_F(BreakpointWindowTest, ChainsAreChosenAmongTheOtherBreakpointsAndRemoved)
     });
     // The others in the list's order; neither the breakpoint itself nor an exception entry. No
     // choice changes nothing.
-    QMenu *menu = window.contextMenu(window.list()->currentItem());
-    for (QAction *action : menu->actions())
-        if (action->text() == QStringLiteral("&Chain Breakpoint From..."))
-            action->trigger();
-    delete menu;
+    triggerEntry(QStringLiteral("&Chain Breakpoint From..."));
     EXPECT_EQ(offered, (QStringList{"tick", "a.c, line 4", "main"}));
     EXPECT_TRUE(tick->chainFrom.isEmpty());
     choose = true;
     window.selectBreakpoint(tick);
-    menu = window.contextMenu(window.list()->currentItem());
-    for (QAction *action : menu->actions())
-        if (action->text() == QStringLiteral("&Chain Breakpoint From..."))
-            action->trigger();
-    delete menu;
+    triggerEntry(QStringLiteral("&Chain Breakpoint From..."));
     EXPECT_EQ(tick->chainFrom, QStringLiteral("main"));
     EXPECT_EQ(shownRows(window), (QStringList{"Breakpoints: a.c, line 4 main tick <main", "Faults: HardFault"}));
 
@@ -408,7 +407,7 @@ TEST_F(BreakpointWindowTest, ChainsAreChosenAmongTheOtherBreakpointsAndRemoved)
     QTreeWidgetItem *chained = window.list()->topLevelItem(0)->child(2)->child(0);
     ASSERT_NE(chained, nullptr);
     window.list()->setCurrentItem(chained);
-    menu = window.contextMenu(chained);
+    QMenu *menu = window.contextMenu(chained);
     EXPECT_EQ(menuEntryTexts(menu), (QStringList{"Remove Chain", "-", "Pr&operties"}));
     menu->actions().first()->trigger();
     delete menu;

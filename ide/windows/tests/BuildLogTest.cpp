@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,15 +44,17 @@ bool sameIcon(const QIcon &icon, const QPixmap &pixmap)
 }
 
 // A log reading gcc's messages in a temporary folder that holds an empty main.c, inside a group
-// "Compiling".
+// "Compiling"; it has read the messages given, each a line after main.c's path.
 struct CompilingLog
 {
-    CompilingLog()
+    explicit CompilingLog(std::initializer_list<const char *> messages = {})
     {
         QFile(file).open(QIODevice::WriteOnly);
         log.setDiagnosticParser(new GCCDiagnosticParser);
         log.setWorkingDirectory(dir.path());
         log.beginGroup(QStringLiteral("Compiling"), 0);
+        for (const char *message : messages)
+            log.processOutput(file + QString::fromUtf8(message));
     }
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("main.c"));
@@ -231,13 +235,10 @@ TEST_F(BuildLogTest, AResultGroupAddedWholeEqualsOneAddedEntryByEntry)
 
 TEST_F(BuildLogTest, ParsedLinesAreCountedAndLocatedAtTheirCurrentLine)
 {
-    CompilingLog compiling;
+    CompilingLog compiling({":7:3: error: 'x' undeclared", ":9:1: warning: control reaches end",
+                            ":7:3: note: each undeclared identifier is reported only once", ":12:1: error: "});
     const QString &file = compiling.file;
     BuildLog &log = compiling.log;
-    log.processOutput(file + QStringLiteral(":7:3: error: 'x' undeclared"));
-    log.processOutput(file + QStringLiteral(":9:1: warning: control reaches end"));
-    log.processOutput(file + QStringLiteral(":7:3: note: each undeclared identifier is reported only once"));
-    log.processOutput(file + QStringLiteral(":12:1: error: "));
     log.processOutput(QStringLiteral("make: nothing"));
     log.endGroup();
     BuildLogItem *group = log.entries().first();
@@ -278,12 +279,8 @@ TEST_F(BuildLogTest, ParsedLinesAreCountedAndLocatedAtTheirCurrentLine)
 
 TEST_F(BuildLogTest, LocatingForwardPassesOverAResultWithoutTextAndBackwardTakesIt)
 {
-    CompilingLog compiling;
-    const QString &file = compiling.file;
+    CompilingLog compiling({":3:1: error: first", ":5:1: error: ", ":7:1: warning: last"});
     BuildLog &log = compiling.log;
-    log.processOutput(file + QStringLiteral(":3:1: error: first"));
-    log.processOutput(file + QStringLiteral(":5:1: error: "));
-    log.processOutput(file + QStringLiteral(":7:1: warning: last"));
     log.endGroup();
     ASSERT_EQ(log.entries().size(), 4);
     ASSERT_TRUE(log.entries().at(2)->diagnostic().text.isEmpty());

@@ -121,6 +121,16 @@ QByteArray fileBytes(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// The window has refilled once and is up to date; showing it again does not refill it.
+void expectRefilledOnceAndKept(CountingWindow &window)
+{
+    EXPECT_EQ(window.updates, 1);
+    EXPECT_TRUE(window.isUpToDate());
+    window.hide();
+    window.show();
+    EXPECT_EQ(window.updates, 1);
+}
+
 } // namespace
 
 TEST(DisplayWindow, HiddenWindowRefillsOnceWhenNextShown)
@@ -137,11 +147,7 @@ TEST(DisplayWindow, HiddenWindowRefillsOnceWhenNextShown)
     EXPECT_EQ(window.updates, 0);
     EXPECT_FALSE(window.isUpToDate());
     window.show();
-    EXPECT_EQ(window.updates, 1);
-    EXPECT_TRUE(window.isUpToDate());
-    window.hide();
-    window.show();
-    EXPECT_EQ(window.updates, 1);
+    expectRefilledOnceAndKept(window);
 }
 
 TEST(DisplayWindow, VisibleWindowRefillsAtOnceAndStaysUpToDate)
@@ -150,11 +156,7 @@ TEST(DisplayWindow, VisibleWindowRefillsAtOnceAndStaysUpToDate)
     CountingWindow window;
     window.show();
     emit session.invalidateDisplayWindows();
-    EXPECT_EQ(window.updates, 1);
-    EXPECT_TRUE(window.isUpToDate());
-    window.hide();
-    window.show();
-    EXPECT_EQ(window.updates, 1);
+    expectRefilledOnceAndKept(window);
 }
 
 TEST(DisplayWindow, SpontaneousShowWaitsForTheNextRealShow)

@@ -356,14 +356,12 @@ TEST_F(FindWindowTest, StopFindEndsTheWalkAfterTheFileInProgress)
 
 // ---- with the main window: open documents, the output window, the commands
 
-#include "ide/mainwindow/tests/VeskWindowFixture.h"
+#include "ide/windows/tests/FolderWindowFixture.h"
 #include "ide/windows/tools/OutputWindow.h"
 #include "ui/widgets/VeskStatusBar.h"
 
-class FindMainWindowTest : public VeskWindowFixture
+class FindMainWindowTest : public FolderWindowFixture
 {
-protected:
-    QTemporaryDir dir;
 };
 
 TEST_F(FindMainWindowTest, FindAllReadsTheEditorsBufferAndItsPageLocatesTheLine)
@@ -371,12 +369,8 @@ TEST_F(FindMainWindowTest, FindAllReadsTheEditorsBufferAndItsPageLocatesTheLine)
     VeskWindow &w = window();
     auto *output = new OutputWindow(&w);
     auto *find = new FindWindow(&w);
-    const QString path = dir.filePath(QStringLiteral("main.c"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("int a;\nint b;\n");
-    }
+    const QString path = writeFile(QStringLiteral("main.c"), "int a;\nint b;\n");
+    ASSERT_FALSE(path.isEmpty());
     CodeEdit *edit = w.openTextFile(Path(path));
     ASSERT_NE(edit, nullptr);
     edit->insertText(QCodeBufferPosition(1, 0), QStringLiteral("  int needle = 1;  \n"), true);
@@ -415,13 +409,8 @@ TEST_F(FindMainWindowTest, FindInFilesCommandTakesTheWordAndClosingStopsASearch)
     emit dialog->message(QStringLiteral("3 occurrences have been found"));
     EXPECT_EQ(w.veskStatusBar()->currentMessage(), QStringLiteral("3 occurrences have been found"));
 
-    const QString path = dir.filePath(QStringLiteral("many.txt"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 150000; ++i)
-            f.write("a line with value in it\n");
-    }
+    const QString path = writeFile(QStringLiteral("many.txt"), QByteArray("a line with value in it\n").repeated(150000));
+    ASSERT_FALSE(path.isEmpty());
     CodeEdit *edit = w.openTextFile(Path(path));
     ASSERT_NE(edit, nullptr);
     w.show();

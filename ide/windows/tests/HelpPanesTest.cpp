@@ -139,6 +139,19 @@ bool pdfToolsMissing(QString &missing)
     return false;
 }
 
+// The contents pane by itself, every row open, for its picture; it goes back to its dock afterwards.
+void saveContentsPicture(HelpContentsWidget *contents, int height, const char *name)
+{
+    QWidget *dock = contents->parentWidget();
+    contents->setParent(nullptr);
+    contents->list()->expandAll();
+    contents->resize(260, height);
+    contents->show();
+    saveScreen(contents, QString::fromLatin1(name));
+    contents->hide();
+    contents->setParent(dock);
+}
+
 } // namespace
 
 class HelpPanesTest : public VeskWindowFixture
@@ -235,16 +248,7 @@ TEST_F(HelpPanesTest, ContentsIndexAndSearchOverDrosselsOutput)
     EXPECT_EQ(help.contentsPane()->syncContents(html + "/links.htm#x")->title(), "Links");
     EXPECT_EQ(help.contentsPane()->itemPath(guide->child(1)),
               (QStringList{"Home", html + "/home.htm", "Guide", "", "Beta", html + "/guide/beta.htm"}));
-    // The contents pane by itself for its picture; it goes back to its dock afterwards.
-    HelpContentsWidget *contents = help.contentsPane();
-    QWidget *dock = contents->parentWidget();
-    contents->setParent(nullptr);
-    contents->list()->expandAll();
-    contents->resize(260, 400);
-    contents->show();
-    saveScreen(contents, "help-contents-pane");
-    contents->hide();
-    contents->setParent(dock);
+    saveContentsPicture(help.contentsPane(), 400, "help-contents-pane");
 
     // Index: alphabetical, typing selects the nearest word, Return lists the pages ranked.
     HelpIndexWindow *index = help.indexPane();
@@ -441,15 +445,7 @@ TEST_F(HelpPanesTest, ImportedPdfShowsItsOutlineAndOpensItsPages)
     help.initialize();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     expectOutline(list->topLevelItem(0), outline, "user");
-    HelpContentsWidget *contents = help.contentsPane();
-    QWidget *dock = contents->parentWidget();
-    contents->setParent(nullptr);
-    contents->list()->expandAll();
-    contents->resize(260, 300);
-    contents->show();
-    saveScreen(contents, "help-contents-imported-pdf");
-    contents->hide();
-    contents->setParent(dock);
+    saveContentsPicture(help.contentsPane(), 300, "help-contents-imported-pdf");
 }
 
 TEST_F(HelpPanesTest, PdfImportsKeepOneNamePerPdfAndReportDamagedOnes)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -20,6 +21,19 @@ inline QStringList menuEntryTexts(const QWidget *widget)
     for (QAction *action : widget->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts;
+}
+
+// The entry of that text in a menu or, depth first, in its submenus; null when there is none.
+inline QAction *menuEntry(const QWidget *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            if (QAction *inner = menuEntry(action->menu(), text))
+                return inner;
+    }
+    return nullptr;
 }
 
 // An empty page with a caption, for tab groups and tab bars.

@@ -28,6 +28,15 @@ QMap<QString, std::uint64_t> parameterValues(const QString &text)
     return values;
 }
 
+// The window shown over the stopped program with the frame marked; its list.
+QTreeWidget *shownStack(CallWindow &calls, int markedFrame)
+{
+    calls.show();
+    calls.updateCallStack();
+    calls.markCurrentFrame(markedFrame);
+    return calls.list();
+}
+
 } // namespace
 
 TEST(CallWindow, FramesAndParametersEqualGdbsBacktrace)
@@ -192,10 +201,7 @@ TEST(CallWindow, RowsShowTheExecutionPointTheCurrentFrameAndBreakpoints)
     windowstest::StoppedProgram stopped("windows_m3_O0", "DEEPEST");
     LineSet breakpoints;
     CallWindow calls;
-    calls.show();
-    calls.updateCallStack();
-    calls.markCurrentFrame(1);
-    QTreeWidget *list = calls.list();
+    QTreeWidget *list = shownStack(calls, 1);
     const int rows = list->topLevelItemCount();
     ASSERT_GT(rows, 2);
     // Outermost first: the innermost frame is the last row.
@@ -266,10 +272,7 @@ TEST_F(CallWindowFont, ChangedParameterFieldsRebuildTheRowsAndKeepTheSelectedFra
     makeSettings<ARMKestrunEnvironmentSettings>();
     windowstest::StoppedProgram stopped("windows_m3_O0", "DEEPEST");
     CallWindow calls;
-    calls.show();
-    calls.updateCallStack();
-    calls.markCurrentFrame(1);
-    QTreeWidget *list = calls.list();
+    QTreeWidget *list = shownStack(calls, 1);
     const int rows = list->topLevelItemCount();
     ASSERT_GT(rows, 2);
     EXPECT_TRUE(list->topLevelItem(rows - 2)->text(CallWindow::CallColumn).startsWith(QLatin1String("depth(int n")));

@@ -492,16 +492,32 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// A range shown in the window; its bytes, also written to "reference.bin" in the folder (an empty
+// path when they could not be) for the format tools to compare with.
+struct Reference
+{
+    QByteArray bytes;
+    QString path;
+};
+
+Reference showReference(Fixture &f, const QTemporaryDir &dir, std::uint32_t start, int length)
+{
+    f.window->showMemory(start, length);
+    Reference r{QByteArray(reinterpret_cast<const char *>(f.target.memory.at(start, length)), length),
+                dir.filePath(QStringLiteral("reference.bin"))};
+    if (!writeFile(r.path, r.bytes))
+        r.path.clear();
+    return r;
+}
+
 } // namespace
 
 TEST(MemoryWindowTransfer, ASavedRangeReadsBackInEveryFormat)
 {
     Fixture f;
     QTemporaryDir dir;
-    f.window->showMemory(0x123, 300);
-    const QByteArray expected(reinterpret_cast<const char *>(f.target.memory.at(0x123, 300)), 300);
-    const QString reference = dir.filePath(QStringLiteral("reference.bin"));
-    ASSERT_TRUE(writeFile(reference, expected));
+    const auto [expected, reference] = showReference(f, dir, 0x123, 300);
+    ASSERT_FALSE(reference.isEmpty());
     const struct
     {
         void (MemoryWindow::*save)();
@@ -665,10 +681,8 @@ TEST(MemoryWindowTransfer, TIHexHoldsAddressesAboveSixteenBits)
 {
     Fixture f;
     QTemporaryDir dir;
-    f.window->showMemory(0x1fff8, 16);
-    const QByteArray expected(reinterpret_cast<const char *>(f.target.memory.at(0x1fff8, 16)), 16);
-    const QString reference = dir.filePath(QStringLiteral("reference.bin"));
-    ASSERT_TRUE(writeFile(reference, expected));
+    const QString reference = showReference(f, dir, 0x1fff8, 16).path;
+    ASSERT_FALSE(reference.isEmpty());
     f.window->file = dir.filePath(QStringLiteral("ti"));
     {
         BoxAnswer none(VeskMessageBox::Ok);

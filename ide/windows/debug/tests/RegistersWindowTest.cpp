@@ -2,10 +2,10 @@
 // description file chosen from the "Groups" menu, one read per shown register per stop and none while
 // hidden, field edits composed into their register, refused texts, radixes and open rows kept from
 // one debugging run to the next.
-#include "RecordingProperties.h"
 #include "SessionDoubles.h"
 #include "debugger/core/Frames.h"
 #include "ide/windows/debug/RegistersWindow.h"
+#include "ide/windows/tests/RecordingProperties.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/VeskStatusBar.h"

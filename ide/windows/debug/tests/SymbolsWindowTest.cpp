@@ -2,7 +2,6 @@
 // (rebuilt when shown, only marked when hidden, kept when debugging stops), its tool bar's grouping,
 // column and filter commands with the settings that keep them, its font; a symbol row opens its
 // definition through the main window.
-#include "RecordingProperties.h"
 #include "SessionDoubles.h"
 #include "debuginfo/ObjectFileInterface.h"
 #include "editors/codeedit/LineBreakpoints.h"
@@ -11,6 +10,7 @@
 #include "foundation/PropertyValueList.h"
 #include "ide/windows/debug/SymbolListModel.h"
 #include "ide/windows/debug/SymbolsWindow.h"
+#include "ide/windows/tests/RecordingProperties.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/settings/tests/SettingsFixture.h"
 #include "ui/widgets/VeskAction.h"

@@ -142,6 +142,15 @@ void fill(FakeChains &c, const std::vector<std::uint32_t> &words)
     c.etb[3] = 0;
 }
 
+// The window at that size, shown and filled from the target.
+template <class Window>
+void showFilled(Window &window, int width, int height)
+{
+    window.resize(width, height);
+    window.show();
+    window.invalidate();
+}
+
 } // namespace
 
 TEST(ETBWindow, RegistersAreReadInAGroupAndEditsAreWrittenAndReadBack)
@@ -155,9 +164,7 @@ TEST(ETBWindow, RegistersAreReadInAGroupAndEditsAreWrittenAndReadBack)
     c.etb[6] = 0x123;
     c.etb[8] = 0x2;
     ETBWindow window;
-    window.resize(420, 520);
-    window.show();
-    window.invalidate();
+    showFilled(window, 420, 520);
     BitFieldListView *view = window.registerList();
     ASSERT_EQ(view->topLevelItemCount(), 1);
     QTreeWidgetItem *group = view->topLevelItem(0);
@@ -395,9 +402,7 @@ TEST(ETMWindow, ReadableRegistersAreReadOnceAndEditsGoToTheMacrocell)
     c.etm[0] = 0x00000401;
     c.etm[4] = 0x2;
     ETMWindow window;
-    window.resize(520, 480);
-    window.show();
-    window.invalidate();
+    showFilled(window, 520, 480);
     BitFieldListView *view = window.list();
     QTreeWidgetItem *group = view->topLevelItem(0);
     ASSERT_TRUE(group);

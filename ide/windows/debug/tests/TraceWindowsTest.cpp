@@ -123,9 +123,7 @@ TEST(ExecutionCountWindow, CountsEqualTheSimulatorsAndTheKnownLoopRanThreeHundre
 {
     windowstest::StoppedProgram program("windows_m3_O0", "DEEPEST");
     ExecutionCountWindow window;
-    window.resize(560, 320);
-    window.show();
-    program.session.select(0);
+    program.showAtStop(window, 560, 320);
     VeskListView *list = window.list();
 
     // Every (address, count) the simulator keeps, and no other.

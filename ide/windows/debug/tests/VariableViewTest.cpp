@@ -2,7 +2,6 @@
 // windows over the test program stopped on the simulator, opened two levels deep and compared with
 // what gdb prints at the same stop.
 
-#include "RecordingProperties.h"
 #include "WindowsSession.h"
 
 #include "debuginfo/VarInfo.h"
@@ -11,6 +10,7 @@
 #include "ide/windows/debug/LocalsWindow.h"
 #include "ide/windows/debug/VariableView.h"
 #include "ide/windows/debug/WatchWindow.h"
+#include "ide/windows/tests/RecordingProperties.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
@@ -316,9 +316,7 @@ TEST(VariableViewOnTarget, LocalsOpenTwoLevelsAndEqualGdbsValues)
     StoppedProgram program("windows_m3_O0", "EXAMINE");
     ASSERT_EQ(program.stoppedAtLine, windowstest::markedLine("EXAMINE"));
     LocalsWindow locals;
-    locals.resize(600, 500);
-    locals.show();
-    program.session.select(0);
+    program.showAtStop(locals, 600, 500);
     QTreeWidget *view = locals.list();
     ASSERT_NE(topRow(view, QStringLiteral("copy")), nullptr);
     // Aggregates start as one collapsed row and are read only when opened.

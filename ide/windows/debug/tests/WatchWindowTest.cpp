@@ -270,9 +270,7 @@ TEST(GlobalsWindow, GlobalsOfTheStoppedProgramAndNoneWithoutAFrame)
 {
     windowstest::StoppedProgram program("windows_m3_O0", "DEEPEST");
     GlobalsWindow globals;
-    globals.resize(600, 400);
-    globals.show();
-    program.session.select(0);
+    program.showAtStop(globals, 600, 400);
     EXPECT_EQ(globals.valueOf(QStringLiteral("global_counter")), QStringLiteral("42"));
     EXPECT_EQ(globals.valueOf(QStringLiteral("global_big")), QStringLiteral("81985529216486895"));
     EXPECT_TRUE(globals.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/debug-globals-window.png")));

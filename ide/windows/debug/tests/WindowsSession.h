@@ -82,6 +82,15 @@ struct StoppedProgram
             theDebugger = nullptr;
     }
 
+    // The window at that size, shown, then the innermost frame selected as at a stop.
+    template <class Window>
+    void showAtStop(Window &window, int width, int height)
+    {
+        window.resize(width, height);
+        window.show();
+        session.select(0);
+    }
+
     sidebyside::SideSession side;
     StoppedSession session{&side.debugger};
     int stoppedAtLine = 0;

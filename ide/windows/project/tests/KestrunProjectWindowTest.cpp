@@ -89,18 +89,6 @@ const QByteArray solution = R"xml(<!DOCTYPE Kestrun_Project_File>
 </solution>
 )xml";
 
-QAction *targetEntry(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->actions()) {
-        if (a->text() == text)
-            return a;
-        if (a->menu())
-            if (QAction *inner = targetEntry(a->menu(), text))
-                return inner;
-    }
-    return nullptr;
-}
-
 QImage targetIconImage(const QIcon &icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
 
 } // namespace targetcommands
@@ -161,7 +149,7 @@ protected:
     QStringList processors(const char *row)
     {
         std::unique_ptr<QMenu> menu = menuOf(row);
-        QAction *sub = targetEntry(menu.get(), QStringLiteral("Target Processor"));
+        QAction *sub = menuEntry(menu.get(), QStringLiteral("Target Processor"));
         EXPECT_TRUE(sub && sub->menu()) << row;
         if (!sub || !sub->menu())
             return {};
@@ -174,9 +162,9 @@ protected:
     void chooseProcessor(const char *row, const QString &name)
     {
         std::unique_ptr<QMenu> menu = menuOf(row);
-        QMenu *sub = targetEntry(menu.get(), QStringLiteral("Target Processor"))->menu();
+        QMenu *sub = menuEntry(menu.get(), QStringLiteral("Target Processor"))->menu();
         emit sub->aboutToShow();
-        QAction *choice = targetEntry(sub, name);
+        QAction *choice = menuEntry(sub, name);
         ASSERT_TRUE(choice) << name.toStdString();
         choice->trigger();
     }
@@ -275,15 +263,15 @@ TEST_F(KestrunProjectWindowTest, EachKindOfProjectGetsTheCommandsItsTypeAndFiles
 TEST_F(KestrunProjectWindowTest, ViewOpensTheFileTheBuildUses)
 {
     std::unique_ptr<QMenu> menu = menuOf("App");
-    targetEntry(menu.get(), QStringLiteral("View Memor&y Map"))->trigger();
-    targetEntry(menu.get(), QStringLiteral("View Section Placement"))->trigger();
+    menuEntry(menu.get(), QStringLiteral("View Memor&y Map"))->trigger();
+    menuEntry(menu.get(), QStringLiteral("View Section Placement"))->trigger();
     EXPECT_EQ(editors.opened, (QStringList{file(QStringLiteral("maps/board.xml")), file(QStringLiteral("maps/placement.xml"))}));
 }
 
 TEST_F(KestrunProjectWindowTest, ImportWritesTheDocumentIntoTheProjectAndItsSystemFilesAskingBeforeItOverwrites)
 {
     ASSERT_FALSE(rowNamed(window.findItem(project("App")), QStringLiteral("System Files")));
-    targetEntry(menuOf("App").get(), QStringLiteral("Import Memor&y Map"))->trigger();
+    menuEntry(menuOf("App").get(), QStringLiteral("Import Memor&y Map"))->trigger();
     EXPECT_TRUE(window.questions.isEmpty()) << window.questions.join('\n').toStdString();
     // The copy is the document written again: the same segments, read back as a memory map.
     MemoryMap copy;
@@ -306,7 +294,7 @@ TEST_F(KestrunProjectWindowTest, ImportWritesTheDocumentIntoTheProjectAndItsSyst
 
     // A placement that does not read as a document: the reason is shown, nothing written or added.
     writeFile(QStringLiteral("maps/placement.xml"), "<Root><unclosed></Root>\n");
-    targetEntry(menuOf("App").get(), QStringLiteral("Import Section Placement"))->trigger();
+    menuEntry(menuOf("App").get(), QStringLiteral("Import Section Placement"))->trigger();
     ASSERT_EQ(window.questions.size(), 1);
     EXPECT_TRUE(window.questions[0].startsWith(QStringLiteral("Failure|Cannot read ") + file(QStringLiteral("maps/placement.xml"))))
         << window.questions[0].toStdString();
@@ -316,14 +304,14 @@ TEST_F(KestrunProjectWindowTest, ImportWritesTheDocumentIntoTheProjectAndItsSyst
 
     // Readable again, it goes into the same folder.
     writeFile(QStringLiteral("maps/placement.xml"), placement);
-    targetEntry(menuOf("App").get(), QStringLiteral("Import Section Placement"))->trigger();
+    menuEntry(menuOf("App").get(), QStringLiteral("Import Section Placement"))->trigger();
     EXPECT_TRUE(window.questions.isEmpty()) << window.questions.join('\n').toStdString();
     EXPECT_TRUE(rowNamed(systemFiles, QStringLiteral("placement.xml")));
     EXPECT_EQ(targetEntries("App"), QStringList{"TargetProcessorMenu"});
 
     // Ext has a file of that name in its directory already: No leaves file and project alone.
     writeFile(QStringLiteral("ext/board.xml"), "<!-- mine -->\n");
-    targetEntry(menuOf("Ext").get(), QStringLiteral("Import Memor&y Map"))->trigger();
+    menuEntry(menuOf("Ext").get(), QStringLiteral("Import Memor&y Map"))->trigger();
     const QString destination = file(QStringLiteral("ext/board.xml"));
     ASSERT_EQ(window.questions, QStringList{QStringLiteral("Warning|The file \"%1\" already exists.\nDo you want to overwrite \"%1\"?")
                                                 .arg(destination)});
@@ -332,7 +320,7 @@ TEST_F(KestrunProjectWindowTest, ImportWritesTheDocumentIntoTheProjectAndItsSyst
     // Yes rewrites it and adds it to a "System Files" folder made for it.
     window.questions.clear();
     window.answers = {VeskMessageBox::Yes};
-    targetEntry(menuOf("Ext").get(), QStringLiteral("Import Memor&y Map"))->trigger();
+    menuEntry(menuOf("Ext").get(), QStringLiteral("Import Memor&y Map"))->trigger();
     EXPECT_EQ(window.questions.size(), 1);
     EXPECT_TRUE(readFile(QStringLiteral("ext/board.xml")).contains("Test Board"));
     EXPECT_TRUE(rowNamed(rowNamed(window.findItem(project("Ext")), QStringLiteral("System Files")), QStringLiteral("board.xml")));

@@ -17,6 +17,7 @@
 #include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlOwner.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
+#include "ide/windows/tests/RecordingProperties.h"
 #include "project/tests/ProjectTestSupport.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/dialogs/ConfirmDialog.h"
@@ -126,23 +127,9 @@ void pickSolution(QWidget *w)
 }
 
 // The property set the window shows, as the properties window would keep it.
-class SourceControlPropertyPane : public PropertiesWindowInterface
+class SourceControlPropertyPane : public windowstest::RecordingProperties
 {
 public:
-    SourceControlPropertyPane() { propertiesWindow = this; }
-    ~SourceControlPropertyPane()
-    {
-        propertiesWindow = nullptr;
-        delete list;
-    }
-    void setPropertySet(const QPixmap &, const QString &, QObject *, const QString &, PropertyValueList *l, bool,
-                        PropertyOperations *) override { replace(l); }
-    void removePropertySet(const QString &) override { replace(nullptr); }
-    void updatePropertySet(const QString &, PropertyValueList *l, PropertyOperations *) override { replace(l); }
-    void showPropertySet(const QString &) override {}
-    void redrawProperties() override {}
-    void redrawPropertyListProperties(PropertyValueList *) override {}
-    QWidget *propertiesWidget() override { return nullptr; }
     // "name=value" of the source-control values, in their order.
     QStringList sourceControlValues() const
     {
@@ -151,15 +138,6 @@ public:
             if (list->at(i)->propertyClass()->name().startsWith("sccs_"))
                 values << list->at(i)->propertyClass()->name() + '=' + list->at(i)->valueText();
         return values;
-    }
-    PropertyValueList *list = nullptr;
-
-private:
-    void replace(PropertyValueList *l)
-    {
-        if (l != list)
-            delete list;
-        list = l;
     }
 };
 
@@ -213,6 +191,16 @@ protected:
             load("plimsy");
             for (const auto &[key, value] : repository->settings(repository->root))
                 provider->get()->setProperty(key, value);
+        }
+        return repository;
+    }
+    // The same checked out at "wc", with a file of the solution beside it that is not controlled.
+    std::optional<ClientRepository> subversionWorkingCopy()
+    {
+        auto repository = subversion();
+        if (repository) {
+            repository->checkout(m_dir.filePath("wc"));
+            writeBytes(m_dir.filePath("wc") + "/notes né.txt", "notes\n");
         }
         return repository;
     }
@@ -284,12 +272,10 @@ protected:
 
 TEST_F(SourceControlWindow, SubversionFromTheTreeConnectsAddsComparesChecksInAndMergesTheLatest)
 {
-    const auto repository = subversion();
+    const auto repository = subversionWorkingCopy();
     if (!repository)
         KESTRUN_MISSING_TOOL() << "svn is not installed";
     const QString svn = repository->client, url = repository->root, wc = m_dir.filePath("wc");
-    repository->checkout(wc);
-    writeBytes(wc + "/notes né.txt", "notes\n");
 
     ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
     rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
@@ -663,12 +649,10 @@ TEST_F(SourceControlWindow, ASolutionOpenedFromSubversionComesIntoAnEmptyFolderW
 
 TEST_F(SourceControlWindow, SubversionStatusBoxPropertiesOptionsToggleProgressAndReloadOfAChangedSolution)
 {
-    const auto repository = subversion();
+    const auto repository = subversionWorkingCopy();
     if (!repository)
         KESTRUN_MISSING_TOOL() << "svn is not installed";
     const QString svn = repository->client, url = repository->root, wc = m_dir.filePath("wc");
-    repository->checkout(wc);
-    writeBytes(wc + "/notes né.txt", "notes\n");
     // the settings came after the window: it hears them from now on
     QObject::connect(environmentSettings, SIGNAL(settingChanged(QString)), &window, SLOT(settingChanged(QString)));
     SourceControlPropertyPane pane;

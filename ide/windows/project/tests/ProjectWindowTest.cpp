@@ -16,6 +16,7 @@
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/project/ProjectItem.h"
 #include "ide/windows/project/ProjectPropertyOperations.h"
+#include "ide/windows/tests/RecordingProperties.h"
 #include "foundation/PropertyClass.h"
 #include "foundation/SimplePropertyValue.h"
 #include "project/ProjectPropertyValue.h"
@@ -103,57 +104,7 @@ public:
     QStringList added;
 };
 
-// Records the property sets it is given; the lists it owns go with it.
-class RecordingProperties : public PropertiesWindowInterface
-{
-public:
-    RecordingProperties() { propertiesWindow = this; }
-    ~RecordingProperties()
-    {
-        propertiesWindow = nullptr;
-        delete list;
-    }
-    void setPropertySet(const QPixmap &, const QString &key, QObject *, const QString &title, PropertyValueList *l, bool,
-                        PropertyOperations *ops) override
-    {
-        calls << QStringLiteral("set ") + key + QLatin1Char('|') + title;
-        replace(l);
-        operations = ops;
-    }
-    void removePropertySet(const QString &key) override
-    {
-        calls << QStringLiteral("remove ") + key;
-        replace(nullptr);
-    }
-    void updatePropertySet(const QString &key, PropertyValueList *l, PropertyOperations *) override
-    {
-        calls << QStringLiteral("update ") + key;
-        replace(l);
-    }
-    void showPropertySet(const QString &) override {}
-    void redrawProperties() override {}
-    void redrawPropertyListProperties(PropertyValueList *) override {}
-    QWidget *propertiesWidget() override { return nullptr; }
-
-    PropertyValue *valueOf(const QString &name) const
-    {
-        for (int i = 0; list && i < list->count(); ++i)
-            if (list->at(i)->propertyClass()->name() == name)
-                return list->at(i);
-        return nullptr;
-    }
-    QStringList calls;
-    PropertyValueList *list = nullptr;
-    PropertyOperations *operations = nullptr;
-
-private:
-    void replace(PropertyValueList *l)
-    {
-        if (l != list)
-            delete list;
-        list = l;
-    }
-};
+using windowstest::RecordingProperties;
 
 class AnsweredProjectWindow : public Answering<ProjectWindow>
 {
@@ -1322,21 +1273,10 @@ protected:
     {
         window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), QString::fromLatin1(row)));
         std::unique_ptr<QMenu> menu(window.buildContextMenu(window.currentItem()));
-        QAction *found = menu ? findEntry(menu.get(), text) : nullptr;
+        QAction *found = menu ? menuEntry(menu.get(), text) : nullptr;
         if (found)
             found->trigger();
         return found != nullptr;
-    }
-    static QAction *findEntry(QMenu *menu, const QString &text)
-    {
-        for (QAction *a : menu->actions()) {
-            if (a->text() == text)
-                return a;
-            if (a->menu())
-                if (QAction *inner = findEntry(a->menu(), text))
-                    return inner;
-        }
-        return nullptr;
     }
 
     QTemporaryDir dir;
@@ -1460,10 +1400,10 @@ TEST_F(ProjectWindowTools, ImportCopiesAFileFromOutsideIntoTheProjectAndAskedNoK
     // A file in its project directory itself offers no import; one in a subfolder of it does.
     window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), "z.c"));
     std::unique_ptr<QMenu> inside(window.buildContextMenu(window.currentItem()));
-    EXPECT_FALSE(findEntry(inside.get(), QStringLiteral("Import")));
+    EXPECT_FALSE(menuEntry(inside.get(), QStringLiteral("Import")));
     window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), "main.c"));
     std::unique_ptr<QMenu> below(window.buildContextMenu(window.currentItem()));
-    EXPECT_TRUE(findEntry(below.get(), QStringLiteral("Import")));
+    EXPECT_TRUE(menuEntry(below.get(), QStringLiteral("Import")));
 
     ASSERT_TRUE(trigger("shared.h", QStringLiteral("Import")));
     ProjectElement *shared = rowNamed(window.getTopProjectItem(), "shared.h")->element();
@@ -1549,7 +1489,7 @@ TEST_F(ProjectWindowTools, ExcludeFromBuildWritesTheConfigurationsValueAndShowsI
 {
     window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), "main.c"));
     std::unique_ptr<QMenu> menu(window.buildContextMenu(window.currentItem()));
-    QAction *exclude = findEntry(menu.get(), QStringLiteral("Exclude From Build"));
+    QAction *exclude = menuEntry(menu.get(), QStringLiteral("Exclude From Build"));
     ASSERT_TRUE(exclude);
     EXPECT_EQ(exclude->objectName(), QStringLiteral("ProjectExcludeFromBuild"));
     EXPECT_FALSE(exclude->isChecked());
@@ -1558,8 +1498,8 @@ TEST_F(ProjectWindowTools, ExcludeFromBuildWritesTheConfigurationsValueAndShowsI
     EXPECT_EQ(system.getPropertyValue(main, build.buildExcludeFromBuild, QStringLiteral("Common")), QStringLiteral("Yes"));
     EXPECT_FALSE(build.compilesInBuild(main, QStringLiteral("Common")));
     menu.reset(window.buildContextMenu(window.currentItem()));
-    EXPECT_TRUE(findEntry(menu.get(), QStringLiteral("Exclude From Build"))->isChecked());
-    findEntry(menu.get(), QStringLiteral("Exclude From Build"))->trigger();
+    EXPECT_TRUE(menuEntry(menu.get(), QStringLiteral("Exclude From Build"))->isChecked());
+    menuEntry(menu.get(), QStringLiteral("Exclude From Build"))->trigger();
     EXPECT_EQ(system.getPropertyValue(main, build.buildExcludeFromBuild, QStringLiteral("Common")), QStringLiteral("No"));
     EXPECT_TRUE(build.compilesInBuild(main, QStringLiteral("Common")));
 }

@@ -3,8 +3,10 @@
 
 #include <QDateTime>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr double MsPerDay = 86400000.0;
@@ -143,6 +145,56 @@ QString dateTimeText(const QDate &d, const QTime &tm)
     return text.insert(year, QLatin1Char(' ') + tm.toString(Qt::TextDate));
 }
 
+// getTime's and the getters' result (ids 8 to 24) from This's calendar form.
+double fieldOf(ESObject *o, int id)
+{
+    CalendarForm scratch;
+    const CalendarForm &form = calendarForm(o, scratch);
+    if (id == 8)
+        return form.t;
+    if (!form.valid)
+        return esNaN();
+    switch (id) {
+    case 9: case 10: return form.year;
+    case 11: case 12: return form.month - 1;
+    case 13: case 14: return form.day;
+    case 15: case 16: return form.date.dayOfWeek() % 7;
+    case 17: case 18: return form.time.hour();
+    case 19: case 20: return form.time.minute();
+    case 21: case 22: return form.time.second();
+    default: return form.time.msec();
+    }
+}
+
+// The quick forms (ESCode::Quick) of valueOf, getTime and the getters on a Date object, and of
+// setTime given a number: what call does in those cases, without its general way in.
+template <int Id>
+bool quickMethod(ESContext *c, const ESValue &thisValue, int n, ESValue *args)
+{
+    if (thisValue.tag != TagObject)
+        return false;
+    ESObject *const o = thisValue.object;
+    if (Id == 26) {
+        if (n < 1 || args[0].tag != TagNumber)
+            return false;
+        o->value = ESValue::fromNumber(timeClip(args[0].number));
+        args[0] = o->value;
+        return true;
+    }
+    if (o->klass != c->dateClass)
+        return false;
+    args[0] = ESValue::fromNumber(Id == 7 ? valueOf(o) : fieldOf(o, Id));
+    return true;
+}
+
+template <int... Ids>
+constexpr std::array<ESCode::Quick, sizeof...(Ids)> quickMethods(std::integer_sequence<int, Ids...>)
+{
+    return {{(Ids >= 6 && Ids <= 25 && Ids != 24 ? quickMethod<Ids + 1> : nullptr)...}};
+}
+// By method id less 1.
+constexpr std::array<ESCode::Quick, 41> quickForms = quickMethods(std::make_integer_sequence<int, 41>());
+
 const char *const methodNames[] = {
     "toString", "toDateString", "toTimeString", "toLocaleString", "toLocaleDateString", "toLocaleTimeString",
     "valueOf", "getTime", "getFullYear", "getUTCFullYear", "getMonth", "getUTCMonth", "getDate", "getUTCDate",
@@ -165,7 +217,8 @@ void ESNativeDate::initialize(ESContext *c)
                           ESFunctionDescriptor(QString::fromLatin1(methodNames[i]),
                                                QStringLiteral("Date.prototype.") + QLatin1String(methodNames[i]),
                                                methodCounts[i], 0, i + 1),
-                          c->functionPrototype, this);
+                          c->functionPrototype, this)
+            ->callCode->quick = quickForms[size_t(i)];
 }
 
 ESObject *ESNativeDate::construct(ESContext *c, ESObject *callee, int n, ESValue *args)
@@ -295,9 +348,12 @@ void ESNativeDate::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n
         args[0] = ESValue::fromNumber(valueOf(thisObj));
         return;
     }
+    if (id >= 8 && id <= 24) {
+        args[0] = ESValue::fromNumber(fieldOf(thisObj, id));
+        return;
+    }
     CalendarForm scratch;
     const CalendarForm &form = calendarForm(thisObj, scratch);
-    const double t = form.t;
     const QDate &d = form.date;
     const QTime &tm = form.time;
     const bool valid = form.valid;
@@ -311,26 +367,5 @@ void ESNativeDate::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n
     case 3: case 6:
         args[0] = c->newString(valid ? tm.toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
         return;
-    case 8:
-        args[0] = ESValue::fromNumber(t);
-        return;
-    default:
-        break;
     }
-    if (!valid) {
-        args[0] = ESValue::fromNumber(esNaN());
-        return;
-    }
-    double r;
-    switch (id) {
-    case 9: case 10: r = form.year; break;
-    case 11: case 12: r = form.month - 1; break;
-    case 13: case 14: r = form.day; break;
-    case 15: case 16: r = d.dayOfWeek() % 7; break;
-    case 17: case 18: r = tm.hour(); break;
-    case 19: case 20: r = tm.minute(); break;
-    case 21: case 22: r = tm.second(); break;
-    default: r = tm.msec(); break;
-    }
-    args[0] = ESValue::fromNumber(r);
 }

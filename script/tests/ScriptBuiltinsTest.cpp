@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -110,6 +111,53 @@ TEST_F(Builtins, DateTextsIgnoreTheLocalTimeZone)
     else
         qputenv("TZ", oldZone);
     tzset();
+}
+
+// A Date method called by name (d.getHours()) answers as the same method called through a name held
+// in a variable (d[k]()), which goes the general way of calls: for every getter and setTime, on
+// dates in and out of range, with arguments that are no numbers, and with a This that is no Date.
+TEST_F(Builtins, DateMethodsCalledByNameAnswerAsTheGeneralCall)
+{
+    const char *const methods[] = {
+        "valueOf", "getTime", "getFullYear", "getUTCFullYear", "getMonth", "getUTCMonth", "getDate",
+        "getUTCDate", "getDay", "getUTCDay", "getHours", "getUTCHours", "getMinutes", "getUTCMinutes",
+        "getSeconds", "getUTCSeconds", "getMilliseconds", "getUTCMilliseconds", "getTimezoneOffset",
+    };
+    const char *const dates[] = {
+        "new Date(2009, 1, 27, 10, 30, 15, 250)", "new Date(2000, 1, 29, 23, 59, 59, 999)", "new Date(NaN)",
+        "new Date(-1e17)", "new Date(8.64e15)", "new Date(1.5)", "new Date(0)", "Date.prototype",
+        "({valueOf: Date.prototype.valueOf})",
+    };
+    for (const char *method : methods) {
+        for (const char *date : dates) {
+            const std::string setUp = std::string("var d = ") + date + ";";
+            run(setUp.c_str());
+            const std::string byName = std::string("d.") + method + "()";
+            const std::string computed = std::string("var k = '") + method + "'; d[k]()";
+            EXPECT_EQ(eval(byName.c_str()), eval(computed.c_str())) << setUp << byName;
+        }
+    }
+    struct Case { const char *call, *result; };
+    const Case setters[] = {
+        {"setTime(86400000.5) * 2", "172800001"},
+        {"setTime(9e15)", "NaN"},
+        {"setTime(-9e15)", "-9000000000000000"},
+        {"setTime('7')", "7"},
+        {"setTime()", "NaN"},
+        {"setTime(true)", "1"},
+        {"setTime({valueOf: function () { return 12; }})", "12"},
+    };
+    for (const Case &c : setters) {
+        for (const char *receiver : {"new Date(5)", "({f: 1})"}) {
+            const std::string byName = std::string("var d = ") + receiver + "; [d." + c.call + ", d.getTime ? d.getTime() : d.valueOf()]";
+            const std::string name(c.call, std::strchr(c.call, '('));
+            const std::string computed = std::string("var d = ") + receiver + "; var k = '" + name + "'; [d[k]" +
+                                         std::strchr(c.call, '(') + ", d.getTime ? d.getTime() : d.valueOf()]";
+            EXPECT_EQ(eval(byName.c_str()), eval(computed.c_str())) << byName;
+        }
+        const std::string direct = std::string("new Date(5).") + c.call;
+        EXPECT_EQ(eval(direct.c_str()), c.result) << direct;
+    }
 }
 
 } // namespace

@@ -341,10 +341,7 @@ void DebugSession::showNewFrames()
 {
     if (!isDebugging())
         return;
-    if (CallStackWindowInterface *calls = callStackWindowInterface()) {
-        calls->updateCallStack();
-        calls->invalidateAutos();
-    }
+    emit framesReplaced();
     m_host->selectFrame(0);
 }
 

@@ -13,6 +13,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/DebugDialogs.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/ui/GUIBuilder.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 #include "project/FileType.h"
 #include "project/ProjectSystem.h"
@@ -24,6 +25,12 @@
 #include <QFileInfo>
 
 namespace {
+
+// The main window's call-stack window; null when it has none.
+CallStackWindowInterface *callsWindow()
+{
+    return namedInterface<CallStackWindowInterface>("CallsWindow");
+}
 
 bool isExecutableType(ProjectElement *project)
 {
@@ -66,7 +73,7 @@ void VeskWindow::clearCallStack()
 {
     if (d->m_callFrameCombo)
         d->m_callFrameCombo->clear();
-    if (CallStackWindowInterface *calls = callStackWindowInterface())
+    if (CallStackWindowInterface *calls = callsWindow())
         calls->clearCallStack();
 }
 
@@ -77,7 +84,7 @@ void VeskWindow::updateCallStackCombo(int index)
     if (count > 0)
         index = qBound(0, index, count - 1);
     d->m_debugSession->setSelectedFrame(index, nullptr);
-    CallStackWindowInterface *calls = callStackWindowInterface();
+    CallStackWindowInterface *calls = callsWindow();
     if (index != -1 && count != 0) {
         if (calls)
             calls->markCurrentFrame(index);

@@ -10,6 +10,7 @@
 #include "debuginfo/ElfDwarfFile.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/ui/GUIBuilder.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/debug/BreakpointDialog.h"
 #include "ide/windows/debug/BreakpointWindow.h"
@@ -255,8 +256,10 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     ours.push_back(record());
 
     // At the bottom of the recursion: the call stack lists bt's functions, outermost first here.
+    auto *calls = namedInterface<CallStackWindowInterface>("CallsWindow");
+    ASSERT_NE(calls, nullptr);
     QStringList frames;
-    for (const QString &text : callStackWindowInterface()->frameTexts())
+    for (const QString &text : calls->frameTexts())
         frames << text.section(QLatin1Char('('), 0, 0);
     QStringList fromMain = frames.mid(frames.indexOf(QStringLiteral("main")));
     std::reverse(fromMain.begin(), fromMain.end());

@@ -41,6 +41,8 @@ signals:
     // The program stopped (or its stop is shown again) and the frames were read anew: the
     // breakpoints' states and the call stack follow.
     void debugStateUpdated();
+    // The debugger's frames were replaced without a stop (showNewFrames): the call stack follows.
+    void framesReplaced();
     // The main window's announcements to the display windows: debugging begins with the project and
     // build configuration, debugging ends, and what the displays show is out of date.
     void startingDebugger(ProjectElement *project, const QString &configuration);

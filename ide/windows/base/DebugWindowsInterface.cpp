@@ -2,7 +2,6 @@
 
 namespace {
 BreakpointWindowInterface *installedBreakpointWindow = nullptr;
-CallStackWindowInterface *installedCallStackWindow = nullptr;
 } // namespace
 
 BreakpointWindowInterface *breakpointWindowInterface()
@@ -14,14 +13,4 @@ void setBreakpointWindowInterface(BreakpointWindowInterface *window)
 {
     installedBreakpointWindow = window;
     setLineBreakpoints(window);
-}
-
-CallStackWindowInterface *callStackWindowInterface()
-{
-    return installedCallStackWindow;
-}
-
-void setCallStackWindowInterface(CallStackWindowInterface *window)
-{
-    installedCallStackWindow = window;
 }

@@ -32,7 +32,8 @@ public:
 BreakpointWindowInterface *breakpointWindowInterface();
 void setBreakpointWindowInterface(BreakpointWindowInterface *window);
 
-// What the main window asks of the call-stack and autos windows.
+// What the main window asks of its call-stack window (found by its name, "CallsWindow"), which
+// follows the debug session's stops and frames and the breakpoints' changes by itself.
 class CallStackWindowInterface
 {
 public:
@@ -48,6 +49,3 @@ public:
     // The rows' pictures after a breakpoint was set, cleared or changed.
     virtual void repaintIcons() = 0;
 };
-
-CallStackWindowInterface *callStackWindowInterface();
-void setCallStackWindowInterface(CallStackWindowInterface *window);

@@ -311,11 +311,6 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
     connect(&m_breakpoints, &BreakpointList::changed, this, &BreakpointWindow::refreshList);
     connect(&m_breakpoints, &BreakpointList::lineBreakpointSelected, this, &BreakpointWindow::selectBreakpoint);
     connect(&m_breakpoints, &BreakpointList::newBreakpointRequested, this, &BreakpointWindow::newBreakpoint);
-    // the call stack marks the rows whose lines have a breakpoint
-    connect(&m_breakpoints, &BreakpointList::changed, this, [] {
-        if (CallStackWindowInterface *calls = callStackWindowInterface())
-            calls->repaintIcons();
-    });
     if (!breakpointWindowInterface()) {
         setBreakpointWindowInterface(&m_breakpoints);
         // The installed list follows the session: the states after each stop, and the placed

@@ -299,26 +299,24 @@ CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new Vesk
     bar->setFocusProxy(m_list);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CallWindow::switchToFrame);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CallWindow::callContextMenuRequested);
-    if (!callStackWindowInterface()) {
-        setCallStackWindowInterface(this);
-        // The installed window follows the session's stops.
-        if (DebugSessionInterface *session = debugSessionInterface())
-            connect(session, &DebugSessionInterface::debugStateUpdated, this, [this] {
-                updateCallStack();
-                invalidateAutos();
-            });
+    // The window follows the session's stops and the frames it replaces, and the rows' pictures
+    // follow the breakpoints wherever they change.
+    if (DebugSessionInterface *session = debugSessionInterface()) {
+        const auto refill = [this] {
+            updateCallStack();
+            invalidateAutos();
+        };
+        connect(session, &DebugSessionInterface::debugStateUpdated, this, refill);
+        connect(session, &DebugSessionInterface::framesReplaced, this, refill);
     }
+    connect(lineBreakpointSignals(), &LineBreakpointSignals::changed, this, &CallWindow::repaintIcons);
     followSettingChanges(this, &CallWindow::settingChanged);
     // The font chosen in an earlier run, as a change of it would apply it.
     settingChanged(QStringLiteral("Call Stack/Font"));
     setUpColumns();
 }
 
-CallWindow::~CallWindow()
-{
-    if (callStackWindowInterface() == this)
-        setCallStackWindowInterface(nullptr);
-}
+CallWindow::~CallWindow() = default;
 
 QTreeWidget *CallWindow::list() const
 {

@@ -232,6 +232,30 @@ TEST(CallWindow, RowsShowTheExecutionPointTheCurrentFrameAndBreakpoints)
     EXPECT_TRUE(shows(outer, sameLine(outer, caller) ? iconCallerFrameBreakpoint() : iconCallerFrameMark()));
 }
 
+TEST(CallWindow, RowsFollowTheSessionAndBreakpointsChangedElsewhere)
+{
+    windowstest::StoppedProgram stopped("windows_m3_O0", "DEEPEST");
+    LineSet breakpoints;
+    CallWindow calls;
+    calls.show();
+    QTreeWidget *list = calls.list();
+    ASSERT_EQ(list->topLevelItemCount(), 0);
+    // Frames replaced without a stop, then a stop: the rows are made anew each time.
+    emit stopped.session.framesReplaced();
+    const int rows = list->topLevelItemCount();
+    ASSERT_GT(rows, 2);
+    list->clear();
+    emit stopped.session.debugStateUpdated();
+    ASSERT_EQ(list->topLevelItemCount(), rows);
+    calls.markCurrentFrame(0);
+    QTreeWidgetItem *innermost = list->topLevelItem(rows - 1);
+    EXPECT_TRUE(shows(innermost, iconCurrentFrameMark()));
+    // A breakpoint set on its line by an editor's margin or the breakpoints window.
+    breakpoints.lines << QStringLiteral("windows.c:") + innermost->text(CallWindow::LineColumn);
+    emit lineBreakpointSignals()->changed();
+    EXPECT_TRUE(shows(innermost, iconCurrentFrameBreakpoint()));
+}
+
 TEST(CallWindow, ToggleBreakpointSetsAndRemovesOneOnTheRowsSourceLine)
 {
     windowstest::StoppedProgram stopped("windows_m3_O0", "DEEPEST");

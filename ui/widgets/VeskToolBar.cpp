@@ -83,6 +83,13 @@ QToolBar *newPaneToolBar(QWidget *pane, const QString &title, const QString &obj
     return toolBar;
 }
 
+void addPaneView(QVBoxLayout *layout, QWidget *pane, QToolBar *toolBar, QWidget *view)
+{
+    layout->addWidget(view, 100);
+    pane->setFocusProxy(view);
+    toolBar->setFocusProxy(view);
+}
+
 void setUpWindowToolBar(QToolBar *toolBar, const QString &objectName)
 {
     toolBar->setObjectName(objectName);

@@ -10,6 +10,8 @@ class QVBoxLayout;
 QVBoxLayout *newPaneLayout(QWidget *pane, int spacing);
 // A tool bar of such a pane, named and fixed in place.
 QToolBar *newPaneToolBar(QWidget *pane, const QString &title, const QString &objectName);
+// The pane's view below its tool bar: it takes the rest of the column and the focus for both.
+void addPaneView(QVBoxLayout *layout, QWidget *pane, QToolBar *toolBar, QWidget *view);
 // A tool bar inside a window: named, fixed in place, flat, its buttons close together.
 void setUpWindowToolBar(QToolBar *toolBar, const QString &objectName);
 // A flat, checkable button for such a tool bar, with its tool tip, status tip and What's This text.

@@ -310,17 +310,23 @@ void BreakpointList::setAllStates(int state)
     emit changed();
 }
 
-bool BreakpointList::setGroupState(const QString &name, int state)
+bool BreakpointList::applyGroupState(const QString &name, int state)
 {
-    if (!group(name))
-        return false;
+    // Gathered first: NoBreakpoint takes items out of the list.
     QList<BreakpointListItem *> members;
     for (const auto &item : m_items)
         if (item->group == name)
             members.append(item.get());
     for (BreakpointListItem *item : std::as_const(members))
         applyState(item, state);
-    if (!members.isEmpty())
+    return !members.isEmpty();
+}
+
+bool BreakpointList::setGroupState(const QString &name, int state)
+{
+    if (!group(name))
+        return false;
+    if (applyGroupState(name, state))
         emit changed();
     return true;
 }
@@ -329,12 +335,7 @@ void BreakpointList::deleteGroup(const QString &name)
 {
     if (!group(name))
         return;
-    QList<BreakpointListItem *> members;
-    for (const auto &item : m_items)
-        if (item->group == name)
-            members.append(item.get());
-    for (BreakpointListItem *item : std::as_const(members))
-        applyState(item, NoBreakpoint);
+    applyGroupState(name, NoBreakpoint);
     // A breakpoint the debugger could not take out stays in the list, so the group stays too.
     for (const auto &item : m_items)
         if (item->group == name)

@@ -217,6 +217,8 @@ private:
     int applyAll();
     // Without the signal.
     void applyState(BreakpointListItem *item, int state);
+    // Every member of the group in that state; whether it had any.
+    bool applyGroupState(const QString &name, int state);
     void unplace(BreakpointListItem *item);
     void remove(BreakpointListItem *item);
     void clearItems();

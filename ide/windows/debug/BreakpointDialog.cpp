@@ -47,6 +47,17 @@ QComboBox *combo(const QStringList &entries, QWidget *parent)
     return box;
 }
 
+// Makes the dialog modal with the title and gives it its column layout: margins 5, rows 8 apart.
+QVBoxLayout *beginModal(QDialog *dialog, const QString &title)
+{
+    dialog->setModal(true);
+    dialog->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(8);
+    return layout;
+}
+
 } // namespace
 
 BreakpointDialog::BreakpointDialog(QWidget *parent)
@@ -71,11 +82,7 @@ BreakpointDialog::BreakpointDialog(QWidget *parent)
       apply(new QPushButton(QStringLiteral("Apply"), this)),
       cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
-    setModal(true);
-    setWindowTitle(QStringLiteral("Breakpoint"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 5, 5, 5);
-    layout->setSpacing(8);
+    QVBoxLayout *layout = beginModal(this, QStringLiteral("Breakpoint"));
 
     auto *top = new QHBoxLayout;
     top->setSpacing(5);
@@ -195,11 +202,7 @@ ChainFromDialog::ChainFromDialog(QWidget *parent)
       list(new QTreeWidget(this)),
       ok(new QPushButton(QStringLiteral("OK"), this))
 {
-    setModal(true);
-    setWindowTitle(QStringLiteral("Chain From"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 5, 5, 5);
-    layout->setSpacing(8);
+    QVBoxLayout *layout = beginModal(this, QStringLiteral("Chain From"));
     list->setColumnCount(1);
     list->setHeaderLabels({QString()});
     list->header()->hide();

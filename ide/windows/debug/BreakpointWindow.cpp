@@ -24,6 +24,7 @@
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -249,9 +250,7 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
     m_list->header()->setStretchLastSection(true);
     m_list->setRootIsDecorated(true);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout->addWidget(m_list, 100);
-    setFocusProxy(m_list);
-    m_toolBar->setFocusProxy(m_list);
+    addPaneView(layout, this, m_toolBar, m_list);
 
     connect(m_list, &QWidget::customContextMenuRequested, this, &BreakpointWindow::contextMenuRequested);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &BreakpointWindow::doubleClicked);
@@ -722,53 +721,42 @@ void BreakpointWindow::removeChain()
 QMenu *BreakpointWindow::contextMenu(QTreeWidgetItem *row)
 {
     auto *menu = new VeskPopupMenu(this);
-    auto shared = [menu](QAction *action) {
-        if (action)
-            menu->addAction(action);
+    Actions *table = actionTable;
+    // The table's actions, given as its members; none without a table.
+    auto shared = [menu, table](auto... members) {
+        if (table)
+            for (QAction *action : {static_cast<QAction *>(table->*members)...})
+                if (action)
+                    menu->addAction(action);
     };
     auto own = [this, menu](const QString &text, void (BreakpointWindow::*slot)(), const QIcon &icon = QIcon()) {
         QAction *entry = menu->addAction(icon, text);
         connect(entry, &QAction::triggered, this, slot);
     };
     const QIcon propertiesIcon(*iconEditProperties());
-    Actions *table = actionTable;
     const int kind = row ? row->type() : 0;
     if (kind == GroupRow) {
-        if (table) {
-            shared(table->BreakpointEnableGroup);
-            shared(table->BreakpointDisableGroup);
-        }
+        shared(&Actions::BreakpointEnableGroup, &Actions::BreakpointDisableGroup);
         menu->addSeparator();
         own(QStringLiteral("Set as &Active Group"), qOverload<>(&BreakpointWindow::setActiveGroup));
         menu->addSeparator();
-        if (table) {
-            shared(table->BreakpointNewGroup);
-            shared(table->BreakpointDeleteGroup);
-        }
+        shared(&Actions::BreakpointNewGroup, &Actions::BreakpointDeleteGroup);
         menu->addSeparator();
-        if (table)
-            shared(table->BreakpointNew);
+        shared(&Actions::BreakpointNew);
         menu->addSeparator();
     } else if (kind == BreakpointRow) {
         const BreakpointListItem *item = itemOf(row);
-        if (table)
-            shared(table->BreakpointToggleEnable);
+        shared(&Actions::BreakpointToggleEnable);
         menu->addSeparator();
-        if (table)
-            shared(table->EditDelete);
+        shared(&Actions::EditDelete);
         menu->addSeparator();
         if (item->type == BreakpointListItem::Source)
             own(QStringLiteral("Go To Source Code"), &BreakpointWindow::goToSource, QIcon(*iconGoToSource()));
         own(QStringLiteral("&Chain Breakpoint From..."), &BreakpointWindow::chainFrom);
         menu->addSeparator();
-        if (table)
-            shared(table->BreakpointNewGroup);
+        shared(&Actions::BreakpointNewGroup);
         menu->addSeparator();
-        if (table) {
-            shared(table->BreakpointDeleteAll);
-            shared(table->BreakpointEnableAll);
-            shared(table->BreakpointDisableAll);
-        }
+        shared(&Actions::BreakpointDeleteAll, &Actions::BreakpointEnableAll, &Actions::BreakpointDisableAll);
         menu->addSeparator();
         // An exception entry has nothing to edit: it is only switched on and off.
         if (!item->isException()) {
@@ -779,11 +767,9 @@ QMenu *BreakpointWindow::contextMenu(QTreeWidgetItem *row)
         own(QStringLiteral("Remove Chain"), &BreakpointWindow::removeChain);
         menu->addSeparator();
     } else {
-        if (table)
-            shared(table->BreakpointNewGroup);
+        shared(&Actions::BreakpointNewGroup);
         menu->addSeparator();
-        if (table)
-            shared(table->BreakpointNew);
+        shared(&Actions::BreakpointNew);
         menu->addSeparator();
     }
     own(QStringLiteral("Pr&operties"), &BreakpointWindow::properties, propertiesIcon);

@@ -294,9 +294,7 @@ CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new Vesk
     m_list->setSorting(-1);
     m_list->setAllColumnsShowFocus(true);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout->addWidget(m_list, 100);
-    setFocusProxy(m_list);
-    bar->setFocusProxy(m_list);
+    addPaneView(layout, this, bar, m_list);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CallWindow::switchToFrame);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CallWindow::callContextMenuRequested);
     // The window follows the session's stops and the frames it replaces, and the rows' pictures

@@ -14,18 +14,11 @@ BatchBuildConfigurationsDialog::BatchBuildConfigurationsDialog(QWidget *parent)
 {
     QVBoxLayout *outer =
         beginProjectDialog(this, QStringLiteral("batch-build-dialog"), QStringLiteral("Batch Build"), true);
-    auto *lists = new QHBoxLayout;
-    lists->setContentsMargins(5, 5, 5, 5);
-    lists->setSpacing(4);
-    outer->addLayout(lists, 1);
     m_projects = newProjectsList(this);
     m_list = newProjectsList(this);
     m_list->setRootIsDecorated(false);
-    addListColumn(lists, QStringLiteral("&Projects:"), m_projects);
-    addListColumn(lists, QStringLiteral("&Configurations:"), m_list);
-    outer->addSpacing(5);
-    auto *bottom = new QHBoxLayout;
-    outer->addLayout(bottom);
+    QHBoxLayout *bottom = addListPair(outer, QStringLiteral("&Projects:"), m_projects,
+                                      QStringLiteral("&Configurations:"), m_list, true);
     m_configurations = newConfigurationBox(this);
     bottom->addWidget(m_configurations);
     bottom->addStretch(100);

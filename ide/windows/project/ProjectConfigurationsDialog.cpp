@@ -76,16 +76,11 @@ ProjectConfigurationsDialog::ProjectConfigurationsDialog(QWidget *parent, Projec
 {
     QVBoxLayout *outer = beginProjectDialog(this, QStringLiteral("project-configurations-dialog"),
                                             QStringLiteral("Project Configurations"), false);
-    auto *lists = new QHBoxLayout;
-    outer->addLayout(lists, 1);
     m_tree = newConfigurationList(this, false);
     m_inherits = newConfigurationList(this, true);
     m_inherits->setRootIsDecorated(false);
-    addListColumn(lists, QStringLiteral("&Configurations:"), m_tree);
-    addListColumn(lists, QStringLiteral("&Inherits:"), m_inherits);
-    outer->addSpacing(5);
-    auto *bottom = new QHBoxLayout;
-    outer->addLayout(bottom);
+    QHBoxLayout *bottom = addListPair(outer, QStringLiteral("&Configurations:"), m_tree,
+                                      QStringLiteral("&Inherits:"), m_inherits, false);
     m_hidden = new QCheckBox(QStringLiteral("Don't display in build configuration list"), this);
     bottom->addWidget(m_hidden);
     bottom->addStretch(100);

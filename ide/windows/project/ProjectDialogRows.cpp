@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 ProjectCheckRow::ProjectCheckRow(QTreeWidget *list, QTreeWidgetItem *after, const QString &text, bool checked,
@@ -81,6 +82,23 @@ void addListColumn(QBoxLayout *into, const QString &label, QTreeWidget *list, in
     layout->addWidget(l);
     layout->addWidget(list, 1);
     into->addLayout(layout);
+}
+
+QHBoxLayout *addListPair(QVBoxLayout *outer, const QString &firstLabel, QTreeWidget *first,
+                         const QString &secondLabel, QTreeWidget *second, bool framed)
+{
+    auto *lists = new QHBoxLayout;
+    if (framed) {
+        lists->setContentsMargins(5, 5, 5, 5);
+        lists->setSpacing(4);
+    }
+    outer->addLayout(lists, 1);
+    addListColumn(lists, firstLabel, first);
+    addListColumn(lists, secondLabel, second);
+    outer->addSpacing(5);
+    auto *bottom = new QHBoxLayout;
+    outer->addLayout(bottom);
+    return bottom;
 }
 
 QComboBox *newConfigurationBox(QWidget *parent, bool fixedWidth)

@@ -9,6 +9,7 @@ class ProjectElement;
 class ProjectItem;
 class QBoxLayout;
 class QComboBox;
+class QHBoxLayout;
 class QDialog;
 class QPushButton;
 class QTreeWidget;
@@ -48,6 +49,11 @@ QVBoxLayout *beginProjectDialog(QDialog *dialog, const QString &name, const QStr
 
 // A column of the list under its label (the label's buddy), appended to into; the list stretches.
 void addListColumn(QBoxLayout *into, const QString &label, QTreeWidget *list, int margin = 5);
+
+// Two such columns side by side, filling the dialog's column, and 5 below them the dialog's bottom
+// row, which is returned; framed gives the lists' row 5 wide margins and 4 between the columns.
+QHBoxLayout *addListPair(QVBoxLayout *outer, const QString &firstLabel, QTreeWidget *first,
+                         const QString &secondLabel, QTreeWidget *second, bool framed);
 
 // The configuration combo box of a dialog's button row: not editable, each name once, without focus,
 // 130 wide unless not fixedWidth.

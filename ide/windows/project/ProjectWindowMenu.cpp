@@ -374,28 +374,24 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
             return;
         const bool checkOut = m_sourceControl->usesCheckOut();
         QMenu *sub = new QMenu(QStringLiteral("Source Control"), into);
+        // The file commands or, with "Recursive" after each name, those over a branch; the
+        // check-out pair only for a provider that checks out.
+        const auto transfers = [&](const QString &suffix) {
+            for (const char *name : {"SourceControlGetLatest", "SourceControlCheckOut", "SourceControlCheckIn",
+                                     "SourceControlUndoCheckOut"})
+                if (checkOut || !QByteArray(name).contains("CheckOut"))
+                    addEntries(sub, {QString::fromLatin1(name) + suffix});
+            addEntries(sub, {QStringLiteral("-"), QStringLiteral("SourceControlAddToSourceControl") + suffix});
+        };
         const int kind = row->kind();
         if (kind == Solution || kind == File) {
-            addEntries(sub, {QStringLiteral("SourceControlGetLatest")});
-            if (checkOut)
-                addEntries(sub, {QStringLiteral("SourceControlCheckOut")});
-            addEntries(sub, {QStringLiteral("SourceControlCheckIn")});
-            if (checkOut)
-                addEntries(sub, {QStringLiteral("SourceControlUndoCheckOut")});
-            addEntries(sub, {QStringLiteral("-"), QStringLiteral("SourceControlAddToSourceControl"), QStringLiteral("-"),
-                             QStringLiteral("SourceControlShowDiffs"), QStringLiteral("SourceControlMerge")});
+            transfers(QString());
+            addEntries(sub, {QStringLiteral("-"), QStringLiteral("SourceControlShowDiffs"), QStringLiteral("SourceControlMerge")});
         }
         if (kind == Solution)
             sub->addSeparator();
-        if (kind == Solution || kind == Project || kind == Folder) {
-            addEntries(sub, {QStringLiteral("SourceControlGetLatestRecursive")});
-            if (checkOut)
-                addEntries(sub, {QStringLiteral("SourceControlCheckOutRecursive")});
-            addEntries(sub, {QStringLiteral("SourceControlCheckInRecursive")});
-            if (checkOut)
-                addEntries(sub, {QStringLiteral("SourceControlUndoCheckOutRecursive")});
-            addEntries(sub, {QStringLiteral("-"), QStringLiteral("SourceControlAddToSourceControlRecursive")});
-        }
+        if (kind == Solution || kind == Project || kind == Folder)
+            transfers(QStringLiteral("Recursive"));
         into->addMenu(sub);
         into->addSeparator();
     };

@@ -248,24 +248,24 @@ std::uint32_t TargetSessionControls::cycleCount() const
     return isCounterRunning() ? targetCount() - m_base : m_paused;
 }
 
-void TargetSessionControls::restartCounter()
+void TargetSessionControls::runCounterFrom(std::uint32_t base)
 {
-    if (!m_target)
-        return;
-    m_base = 0;
+    m_base = base;
     m_paused = 0;
     setCounterRunning(true);
     updateCounterPane();
 }
 
+void TargetSessionControls::restartCounter()
+{
+    if (m_target)
+        runCounterFrom(0);
+}
+
 void TargetSessionControls::cycleCounterReset()
 {
-    if (!m_target)
-        return;
-    m_base = targetCount();
-    m_paused = 0;
-    setCounterRunning(true);
-    updateCounterPane();
+    if (m_target)
+        runCounterFrom(targetCount());
 }
 
 void TargetSessionControls::cycleCounterPause()

@@ -108,6 +108,8 @@ private:
     void clearInterrupts();
     std::uint32_t targetCount() const;
     void setCounterRunning(bool running);
+    // The counter running from the target's count at base, the pane following.
+    void runCounterFrom(std::uint32_t base);
 
     QPointer<TargetInterface> m_target;
     // Held as a widget: its event filter sees it while it is destroyed, no longer a label.

@@ -8,10 +8,13 @@
 #include "ide/windows/toolcore/SearchControl.h"
 #include "ide/windows/toolcore/TextSearch.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,25 @@ TEST_F(FindInFilesSearch, AStopEndsTheSearchAtTheNextLine)
     EXPECT_EQ(FileTextSearch(text).searchFile(path("main.c"), matches, &control), FileTextSearch::Stopped);
     EXPECT_LE(matches.size(), 1);
     EXPECT_EQ(polls, 0);
+}
+
+TEST(SearchControlOfAWindow, GoesOnWhileTheWindowLivesAndStopsOnceAnEventHasDestroyedIt)
+{
+    auto *window = new QObject;
+    SearchControl control(window);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() <= SearchControl::pollIntervalMs)
+        QThread::msleep(5);
+    EXPECT_TRUE(control.checkpoint());
+    EXPECT_FALSE(control.stopRequested());
+    // The event loop the next checkpoint runs destroys the window (as a close would).
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [window] { delete window; }, Qt::QueuedConnection);
+    waited.restart();
+    while (waited.elapsed() <= SearchControl::pollIntervalMs)
+        QThread::msleep(5);
+    EXPECT_FALSE(control.checkpoint());
+    EXPECT_TRUE(control.stopRequested());
 }
 
 // The walk's order and what it leaves out: a folder's files before its subfolders, each sorted

@@ -1,9 +1,21 @@
 #include "ide/windows/toolcore/SearchControl.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 SearchControl::SearchControl(std::function<void()> poll, int intervalMs)
     : m_poll(std::move(poll)), m_intervalMs(intervalMs)
 {
     m_sincePoll.start();
+}
+
+SearchControl::SearchControl(const QObject *window) : SearchControl({}, pollIntervalMs)
+{
+    m_poll = [this, alive = QPointer<const QObject>(window)] {
+        QCoreApplication::processEvents();
+        if (!alive)
+            requestStop();
+    };
 }
 
 bool SearchControl::checkpoint()

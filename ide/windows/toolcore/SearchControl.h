@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+class QObject;
+
 #include <functional>
 
 // How a running search keeps the program alive and learns that it is to stop. The search calls
@@ -11,7 +13,15 @@
 class SearchControl
 {
 public:
-    explicit SearchControl(std::function<void()> poll = {}, int intervalMs = 25);
+    static constexpr int pollIntervalMs = 25;
+
+    explicit SearchControl(std::function<void()> poll = {}, int intervalMs = pollIntervalMs);
+    // A search a window runs: the poll runs the event loop, and the search stops once the window
+    // has been destroyed meanwhile.
+    explicit SearchControl(const QObject *window);
+    // The poll may refer to the control itself.
+    SearchControl(const SearchControl &) = delete;
+    SearchControl &operator=(const SearchControl &) = delete;
 
     void requestStop() { m_stop = true; }
     bool stopRequested() const { return m_stop; }

@@ -117,9 +117,7 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
     m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(true);
     m_list->setRootIsDecorated(true);
-    layout->addWidget(m_list, 100);
-    setFocusProxy(m_list);
-    m_toolBar->setFocusProxy(m_list);
+    addPaneView(layout, this, m_toolBar, m_list);
     connect(m_list, &QTreeWidget::itemActivated, this,
             qOverload<QTreeWidgetItem *>(&BookmarksWindow::goToBookmark));
 }

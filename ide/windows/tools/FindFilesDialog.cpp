@@ -197,11 +197,7 @@ void FindFilesDialog::findClicked()
     // The user interface stays alive while the walk goes on; Stop, Cancel and the main window's
     // close set the flag, which the walk checks at every line.
     QPointer<FindFilesDialog> self(this);
-    SearchControl control([self, &control] {
-        QCoreApplication::processEvents();
-        if (!self)
-            control.requestStop();
-    });
+    SearchControl control(this);
     m_control = &control;
     m_searching = true;
     m_closeAfterSearch = false;

@@ -452,11 +452,7 @@ void FindWindow::searchAll(bool bookmark)
     }
 
     QPointer<FindWindow> self(this);
-    SearchControl control([self, &control] {
-        QCoreApplication::processEvents();
-        if (!self)
-            control.requestStop();
-    });
+    SearchControl control(this);
     m_control = &control;
     switch (scope) {
     case CurrentDocument:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------
@@ -440,6 +441,114 @@ ESRepeatedCall::ESRepeatedCall(ESContext *context, ESObject *callee, ESObject *t
     m_frameCount = std::max(n, code->paramCount);
     m_frameSize = 1 + m_frameCount + m_body->localCount;
     m_frameOnly = m_body->readsFrameOnly();
+    if (m_frameOnly)
+        findArithmetic();
+}
+
+void ESRepeatedCall::findArithmetic()
+{
+    const ESCodeBlock *const b = m_body;
+    std::vector<ArithmeticStep> steps;
+    int depth = 0;
+    for (int32_t pc = 0; pc < b->length;) {
+        const uint8_t op = b->code[pc];
+        const uint32_t operand = pc + 2 < b->length ? b->operandAt(pc + 1) : 0;
+        const auto constant = [&steps, &depth](double number) {
+            steps.push_back(ArithmeticStep{OP_NUM, 0, number});
+            ++depth;
+        };
+        switch (op) {
+        case OP_GETA:
+            if (int(operand) >= m_argumentCount)
+                return;
+            steps.push_back(ArithmeticStep{OP_GETA, int32_t(operand), 0});
+            ++depth;
+            break;
+        case OP_NUM:
+            if (operand >= b->numbers.size())
+                return;
+            constant(b->numbers[operand]);
+            break;
+        case OP_NUM_0: constant(0); break;
+        case OP_NUM_1: constant(1); break;
+        case OP_NUM_2: constant(2); break;
+        case OP_NUM_3: constant(3); break;
+        case OP_NUM_4: constant(4); break;
+        case OP_NUM_M1: constant(-1); break;
+        case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV:
+            if (depth < 2)
+                return;
+            steps.push_back(ArithmeticStep{op, 0, 0});
+            --depth;
+            break;
+        case OP_ADDN: case OP_SUBN: case OP_MULN: case OP_DIVN:
+            if (depth < 1 || operand >= b->numbers.size())
+                return;
+            steps.push_back(ArithmeticStep{op, 0, b->numbers[operand]});
+            break;
+        case OP_NEG: case OP_POS:
+            if (depth < 1)
+                return;
+            steps.push_back(ArithmeticStep{op, 0, 0});
+            break;
+        case OP_RET:
+            if (depth != 1)
+                return;
+            steps.push_back(ArithmeticStep{OP_RET, 0, 0});
+            m_arithmetic = std::move(steps);
+            m_difference = m_arithmetic.size() == 4 && m_arithmetic[0].op == OP_GETA &&
+                           m_arithmetic[1].op == OP_GETA && m_arithmetic[2].op == OP_SUB;
+            return;
+        default:
+            return;
+        }
+        if (depth > ArithmeticDepth)
+            return;
+        const ESOpcodeInfo &info = esOpcodeTable[op];
+        pc += 1 + (info.first != OpNone ? 2 : 0) + (info.second != OpNone ? 2 : 0);
+    }
+}
+
+// (the interpreter's arithmetic on two numbers, the left one below on the stack)
+bool ESRepeatedCall::arithmeticResult(const ESValue *arguments, double &result) const
+{
+    const ArithmeticStep *const s = m_arithmetic.data();
+    // the usual one, a difference of two arguments
+    if (m_difference) {
+        const ESValue &a = arguments[s[0].operand], &b = arguments[s[1].operand];
+        if (a.tag != TagNumber || b.tag != TagNumber)
+            return false;
+        result = a.number - b.number;
+        return true;
+    }
+    double stack[ArithmeticDepth];
+    int top = 0;
+    for (const ArithmeticStep &s : m_arithmetic) {
+        switch (s.op) {
+        case OP_GETA: {
+            const ESValue &v = arguments[s.operand];
+            if (v.tag != TagNumber)
+                return false;
+            stack[top++] = v.number;
+            break;
+        }
+        case OP_NUM: stack[top++] = s.number; break;
+        case OP_ADD: --top; stack[top - 1] = stack[top - 1] + stack[top]; break;
+        case OP_SUB: --top; stack[top - 1] = stack[top - 1] - stack[top]; break;
+        case OP_MUL: --top; stack[top - 1] = stack[top - 1] * stack[top]; break;
+        case OP_DIV: --top; stack[top - 1] = stack[top - 1] / stack[top]; break;
+        case OP_ADDN: stack[top - 1] = stack[top - 1] + s.number; break;
+        case OP_SUBN: stack[top - 1] = stack[top - 1] - s.number; break;
+        case OP_MULN: stack[top - 1] = stack[top - 1] * s.number; break;
+        case OP_DIVN: stack[top - 1] = stack[top - 1] / s.number; break;
+        case OP_NEG: stack[top - 1] = -stack[top - 1]; break;
+        case OP_POS: break;
+        default: // OP_RET
+            result = stack[0];
+            return true;
+        }
+    }
+    return false;
 }
 
 void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)
@@ -447,6 +556,24 @@ void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)
     ESContext *const c = m_context;
     if (!steps.step(nullptr))
         return;
+    // An arithmetic callee's calls on numbers are computed, the others made through call; a context
+    // that asks its host after every instruction has them all run, and near the end of the stack
+    // they fail as they would.
+    if (!m_arithmetic.empty() && typeid(*c) == typeid(ESContext) && c->stackPointer + m_frameSize < c->stackCapacity) {
+        ESValue r;
+        for (;;) {
+            double d;
+            if (arithmeticResult(arguments, d)) {
+                if (steps.quickStep(d))
+                    continue;
+                r = ESValue::fromNumber(d);
+            } else {
+                c->call(m_callee, m_thisArgument, m_argumentCount, arguments, r);
+            }
+            if (!steps.step(&r))
+                return;
+        }
+    }
     // The stack pointer is the same at every call (whatever runs between them gives it back); near
     // the end of the stack the general call fails as it would.
     if (!m_body || c->stackPointer + m_frameSize >= c->stackCapacity) {

@@ -659,6 +659,24 @@ public:
     }
 
 private:
+    // A callee whose code returns one expression of its arguments and number constants in plain
+    // arithmetic (as a numeric order's comparison, return x - y, does): its steps, by which a call
+    // whose arguments are numbers is computed without running the code (nothing else could run or
+    // fail). Empty: the code is of any other kind.
+    struct ArithmeticStep
+    {
+        uint8_t op;      // OP_GETA (operand: the argument), OP_NUM (the number), an arithmetic opcode, OP_RET
+        int32_t operand; // the argument of OP_GETA
+        double number;   // the constant of OP_NUM and of the instructions with a number operand
+    };
+    static constexpr int ArithmeticDepth = 8;
+    void findArithmetic();
+    // The result of a call on the arguments by the steps; false when an argument it reads is no number.
+    bool arithmeticResult(const ESValue *arguments, double &result) const;
+    std::vector<ArithmeticStep> m_arithmetic;
+    // whether the steps are those of a difference of two arguments
+    bool m_difference = false;
+
     void enter();
     // The arguments and locals of the next call over those of the one before, and the scope, which a
     // call's code may leave changed when it returns (a return from a with block leaves its scope). The

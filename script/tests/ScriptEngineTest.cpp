@@ -457,6 +457,54 @@ runs + ' ' + bad
     EXPECT_EQ(eval(script), "724 0");
 }
 
+// A comparison that returns arithmetic on its arguments and number constants is worked out without
+// running its code where the arguments are numbers: the same order as the same expression run as
+// code (through a local), for elements of every kind, with the conversions of the others (valueOf)
+// made as often.
+TEST_F(Engine, ArithmeticComparisonsOrderAsTheirCodeDoes)
+{
+    ASSERT_EQ(run(R"(
+var calls = 0;
+function counted(v) { return {valueOf: function () { calls++; return v; }}; }
+function arrays() {
+  var r = [[5, 3, 9, 1, 7, 2, 8, 6, 4, 0, 11, 10, 3, 3], [1.5, -0, 0, NaN, Infinity, -Infinity, 2, NaN, -0],
+           ['10', '9', 1, true, null, '', 'x', 2, false], [3, undefined, 1, , 2, undefined, 0],
+           [counted(3), 1, counted(2), 5, counted(4)]];
+  var big = [];
+  for (var i = 0; i < 300; i++)
+    big[i] = (i * 7919) % 101 - 50;
+  r[r.length] = big;
+  return r;
+}
+function text(a) {
+  var t = '';
+  for (var i = 0; i < a.length; i++)
+    t += (a.hasOwnProperty(i) ? typeof a[i] + ':' + (typeof a[i] == 'number' && a[i] == 0 ? 1 / a[i] : a[i]) : 'hole') + ' ';
+  return t + calls;
+}
+function sorted(f) {
+  var all = arrays(), t = '';
+  calls = 0;
+  for (var k = 0; k < all.length; k++)
+    t += text(all[k].sort(f)) + '|';
+  return t;
+}
+)").type, ESCompletion::Normal);
+    const char *const expressions[] = {
+        "x - y", "y - x", "(x - y) * -1", "-(y - x)", "x / y - 1", "+x - +y", "x * 2 - y / 4", "0",
+        "x - y + 0.5", "1 / x - 1 / y", "x - 3", "4 - y", "x + y - (y + x)", "-1", "x",
+    };
+    for (const char *e : expressions) {
+        const std::string script = std::string("sorted(function (x, y) { return ") + e +
+                                   "; }) == sorted(function (x, y) { var d = " + e + "; return d; })";
+        EXPECT_EQ(eval(script.c_str()), "true") << e;
+    }
+    EXPECT_EQ(eval("calls = 0; text([3, 1, 2].sort(function (x, y) { return x - y; }))"), "number:1 number:2 number:3 0");
+    // (one comparison, which converts the object; the text converts it once more)
+    EXPECT_EQ(eval("calls = 0; var s = [counted(2), 1].sort(function (x, y) { return x - y; }); calls + ' ' + text(s)"),
+              "1 number:1 object:2 2");
+}
+
 // A comparison that changes the array it sorts (grows its store, which moves it; shortens its
 // length; deletes, adds and overwrites elements) sees and leaves what the steps of the sort, written
 // as a script over the same kind of array, do.

@@ -1,12 +1,10 @@
 #include "ide/windows/debug/ExecutionCountWindow.h"
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
-#include "ide/windows/base/DebugSessionInterface.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/controls/VeskListViewItem.h"
 
 #include <QHeaderView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -37,67 +35,29 @@ public:
 
 } // namespace
 
-void gotoTracedAddress(std::uint32_t address, bool &refillEnabled)
-{
-    if (!theDebugger)
-        return;
-    theDebugger->setCurrentAddress(address);
-    refillEnabled = false;
-    if (DebugSessionInterface *session = debugSessionInterface())
-        session->showNewFrames();
-    refillEnabled = true;
-}
-
-void setUpTracedList(QWidget *window, VeskListView *list, const QStringList &columns)
-{
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    list->setHeaderLabels(columns);
-    list->setRootIsDecorated(false);
-    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list->setSorting(0, false);
-    layout->addWidget(list);
-    window->setFocusProxy(list);
-}
-
-bool beginTracedRefill(VeskListView *list, bool refillEnabled)
-{
-    if (!refillEnabled)
-        return false;
-    list->clear();
-    DebugSessionInterface *session = debugSessionInterface();
-    return theDebugger && session && session->isTargetConnected();
-}
-
 ExecutionCountWindow::ExecutionCountWindow(QWidget *parent)
-    : DisplayWindow(parent, "$ide_execution_count_window"), m_list(new VeskListView(this))
+    : TracedListWindow(parent, "$ide_execution_count_window",
+                       {QStringLiteral("Count"), QStringLiteral("Address"), QStringLiteral("Description")})
 {
-    setUpTracedList(this, m_list, {QStringLiteral("Count"), QStringLiteral("Address"), QStringLiteral("Description")});
-    m_list->header()->setStretchLastSection(true);
-    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row) { gotoSource(row); });
+    list()->header()->setStretchLastSection(true);
+    connect(list(), &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row) { gotoSource(row); });
 }
 
 void ExecutionCountWindow::updateDisplay()
 {
-    if (!beginTracedRefill(m_list, m_refillEnabled))
+    if (!beginRefill())
         return;
     theDebugger->beginExecutionCounts();
     std::uint32_t address = 0, count = 0, reserved = 0;
     QString description;
-    m_list->suspendSorting();
+    list()->suspendSorting();
     while (theDebugger->nextExecutionCount(address, count, reserved, description))
-        new EListViewItem(m_list, address, std::int32_t(count), description);
-    m_list->resumeSorting();
-}
-
-void ExecutionCountWindow::reset()
-{
-    m_list->clear();
-    m_refillEnabled = true;
+        new EListViewItem(list(), address, std::int32_t(count), description);
+    list()->resumeSorting();
 }
 
 void ExecutionCountWindow::gotoSource(QTreeWidgetItem *row)
 {
     if (row)
-        gotoTracedAddress(static_cast<EListViewItem *>(row)->address, m_refillEnabled);
+        goToAddress(static_cast<EListViewItem *>(row)->address);
 }

@@ -2,7 +2,6 @@
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "ide/windows/base/DebugSessionInterface.h"
-#include "ide/windows/debug/ExecutionCountWindow.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/controls/VeskListViewItem.h"
 #include "ui/widgets/VeskPopupMenu.h"
@@ -54,12 +53,12 @@ constexpr KindEntry kindEntries[] = {
 
 } // namespace
 
-TraceWindow::TraceWindow(QWidget *parent) : DisplayWindow(parent, "$ide_trace_window"), m_list(new VeskListView(this))
+TraceWindow::TraceWindow(QWidget *parent)
+    : TracedListWindow(parent, "$ide_trace_window",
+                       {QStringLiteral("Entry"), QStringLiteral("Address"), QStringLiteral("Description"),
+                        QStringLiteral("Ticks")})
 {
-    setUpTracedList(this, m_list,
-                    {QStringLiteral("Entry"), QStringLiteral("Address"), QStringLiteral("Description"),
-                     QStringLiteral("Ticks")});
-    connect(m_list, &QTreeWidget::itemClicked, this, &TraceWindow::gotoSource);
+    connect(list(), &QTreeWidget::itemClicked, this, &TraceWindow::gotoSource);
 }
 
 int TraceWindow::availableKinds()
@@ -69,30 +68,25 @@ int TraceWindow::availableKinds()
 
 void TraceWindow::updateDisplay()
 {
-    if (!beginTracedRefill(m_list, m_refillEnabled))
+    if (!beginRefill())
         return;
     theDebugger->beginTrace();
     std::uint32_t entry = 0, address = 0, stamp = 0, previous = 0;
     QTreeWidgetItem *last = nullptr;
     QString description;
-    m_list->suspendSorting();
+    VeskListView *rows = list();
+    rows->suspendSorting();
     while (theDebugger->nextTraceEntry(address, stamp, description)) {
         const std::int32_t ticks = previous == 0 ? 0 : std::int32_t(stamp - previous);
-        last = new TListViewItem(m_list, last, entry, ticks, address, description);
+        last = new TListViewItem(rows, last, entry, ticks, address, description);
         previous = stamp;
         ++entry;
     }
-    m_list->resumeSorting();
+    rows->resumeSorting();
     if (last) {
         last->setSelected(true);
-        m_list->setCurrentItem(last);
+        rows->setCurrentItem(last);
     }
-}
-
-void TraceWindow::reset()
-{
-    m_list->clear();
-    m_refillEnabled = true;
 }
 
 void TraceWindow::start(ProjectElement *, const QString &)
@@ -169,7 +163,7 @@ void TraceWindow::resetTrace()
 void TraceWindow::gotoSource(QTreeWidgetItem *row)
 {
     if (row)
-        gotoTracedAddress(static_cast<TListViewItem *>(row)->address, m_refillEnabled);
+        goToAddress(static_cast<TListViewItem *>(row)->address);
 }
 
 void TraceWindow::save(QDomDocument &document, QDomElement &element)

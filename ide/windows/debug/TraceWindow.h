@@ -1,18 +1,15 @@
 #pragma once
 
-#include "ide/app/SessionFile.h"
-#include "ide/windows/debug/DisplayWindow.h"
+#include "ide/windows/debug/TracedListWindow.h"
 
-class QAction;
 class QTreeWidgetItem;
-class VeskListView;
 
 // The instructions a tracing target (the simulator) recorded, in the order they ran: "Entry",
 // "Address", "Description", "Ticks", the newest at the top and selected. A click on a row moves the
 // debugger's current location to its address. Its context menu switches the trace on and off, chooses
 // whether it wraps when full and what it records, and resets it; the session keeps those choices
 // and start() hands them to the debugger.
-class TraceWindow : public DisplayWindow, public SessionObject
+class TraceWindow : public TracedListWindow
 {
     Q_OBJECT
 
@@ -22,8 +19,6 @@ public:
 
     explicit TraceWindow(QWidget *parent = nullptr);
 
-    VeskListView *list() const { return m_list; }
-
     int type = Instructions;
     bool wrap = true;
     bool enabled = true;
@@ -32,7 +27,7 @@ public:
     void load(QDomDocument &document, QDomElement &element) override;
 
 public slots:
-    void reset() override;
+    void reset() override { TracedListWindow::reset(); }
     // Hands the stored choices to a debugger that traces.
     void start();
     void start(ProjectElement *project, const QString &configuration) override;
@@ -49,7 +44,4 @@ protected slots:
 private:
     // The kinds the debugger offers as bits: a debugger that traces records instructions.
     static int availableKinds();
-
-    VeskListView *m_list;
-    bool m_refillEnabled = true;
 };

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 BatchBuildConfigurationsDialog::BatchBuildConfigurationsDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : ProjectEditDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     QVBoxLayout *outer =
         beginProjectDialog(this, QStringLiteral("batch-build-dialog"), QStringLiteral("Batch Build"), true);
@@ -40,17 +40,9 @@ BatchBuildConfigurationsDialog::BatchBuildConfigurationsDialog(QWidget *parent)
     resize(470, 330);
 }
 
-BatchBuildConfigurationsDialog::~BatchBuildConfigurationsDialog()
-{
-    m_edit.cancel();
-}
-
 void BatchBuildConfigurationsDialog::currentChanged(QTreeWidgetItem *row)
 {
-    m_current = rowElement(row);
-    fillConfigurationBox(m_configurations, m_current,
-                         ProjectSystem::IncludeCommon | ProjectSystem::IncludeHidden | ProjectSystem::IncludeVisible,
-                         m_configuration);
+    chooseRow(row, ProjectSystem::IncludeCommon | ProjectSystem::IncludeHidden | ProjectSystem::IncludeVisible);
     refresh();
 }
 
@@ -77,16 +69,4 @@ void BatchBuildConfigurationsDialog::batchBuildChanged(QTreeWidgetItem *)
     const QStringList names = checkedTexts(m_list, &changed);
     if (changed)
         theProjectSystem->setBatchBuildConfigurations(m_current, m_configuration, names);
-}
-
-void BatchBuildConfigurationsDialog::accept()
-{
-    m_edit.commit();
-    QDialog::accept();
-}
-
-void BatchBuildConfigurationsDialog::reject()
-{
-    m_edit.cancel();
-    QDialog::reject();
 }

@@ -46,7 +46,7 @@ QTextEdit *newMacroText(QWidget *parent)
 } // namespace
 
 MacroDialog::MacroDialog(QWidget *parent, ProjectElement *project)
-    : VeskDialog(parent, "macro-dialog", true, "Macros Dialog", QSize(500, 300))
+    : ProjectEditDialog(parent, "macro-dialog", true, "Macros Dialog", QSize(500, 300))
 {
     setWindowTitle(QStringLiteral("Macros"));
     auto *outer = new QVBoxLayout(this);
@@ -98,11 +98,6 @@ MacroDialog::MacroDialog(QWidget *parent, ProjectElement *project)
             showRow(m_projects, m_projectRow);
     }
     tabChanged(m_pages->currentIndex());
-}
-
-MacroDialog::~MacroDialog()
-{
-    m_edit.cancel();
 }
 
 void MacroDialog::tabChanged(int index)
@@ -181,11 +176,5 @@ void MacroDialog::accept()
     }
     if (EnvironmentPropertyValue *global = globalMacrosSetting())
         global->setValue(nonEmptyLines(m_globalText->toPlainText()));
-    VeskDialog::accept();
-}
-
-void MacroDialog::reject()
-{
-    m_edit.cancel();
-    VeskDialog::reject();
+    ProjectEditDialog::accept();
 }

@@ -48,7 +48,7 @@ QAction *newMoveAction(QWidget *parent, const char *text, const char *menuText, 
 } // namespace
 
 ProjectDependenciesDialog::ProjectDependenciesDialog(QWidget *parent, ProjectElement *project, bool showDependencies)
-    : QDialog(parent), m_project(project)
+    : ProjectEditDialog(parent), m_project(project)
 {
     QVBoxLayout *outer = beginProjectDialog(this, QStringLiteral("project-dependencies-dialog"),
                                             QStringLiteral("Project Dependencies"), true);
@@ -124,17 +124,9 @@ ProjectDependenciesDialog::ProjectDependenciesDialog(QWidget *parent, ProjectEle
     resize(560, 380);
 }
 
-ProjectDependenciesDialog::~ProjectDependenciesDialog()
-{
-    // A dialog destroyed while still open drops what it edited.
-    m_edit.cancel();
-}
-
 void ProjectDependenciesDialog::currentChanged(QTreeWidgetItem *row)
 {
-    m_current = rowElement(row);
-    fillConfigurationBox(m_configurations, m_current, ProjectSystem::IncludeCommon | ProjectSystem::IncludeVisible,
-                         m_configuration);
+    chooseRow(row, ProjectSystem::IncludeCommon | ProjectSystem::IncludeVisible);
     refreshDependencies();
     refreshBuildOrder();
 }
@@ -272,16 +264,4 @@ void ProjectDependenciesDialog::refreshBuildOrder()
     // A cycle in the stored solution is broken where it closes; say where.
     if (!cycle.isEmpty())
         m_order->addItem(QStringLiteral("Cyclic dependency: ") + cycle);
-}
-
-void ProjectDependenciesDialog::accept()
-{
-    m_edit.commit();
-    QDialog::accept();
-}
-
-void ProjectDependenciesDialog::reject()
-{
-    m_edit.cancel();
-    QDialog::reject();
 }

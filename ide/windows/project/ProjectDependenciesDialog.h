@@ -1,32 +1,27 @@
 #pragma once
 
-#include "ide/windows/project/ProjectDialogRows.h"
+#include "ide/windows/project/ProjectEditDialog.h"
+
 #include <QDialog>
 
-class ProjectElement;
 class ProjectItem;
 class QAction;
-class QComboBox;
 class QListWidget;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class VeskListView;
 
 // Per project and configuration, the projects it depends on, and the order the projects build in.
 // Every change goes into one edit session of the project system: OK commits it, Cancel drops it.
-class ProjectDependenciesDialog : public QDialog
+class ProjectDependenciesDialog : public ProjectEditDialog<QDialog>
 {
     Q_OBJECT
 
 public:
     // showDependencies: the "Dependencies" page in front, else "Build Order". project may be null.
     ProjectDependenciesDialog(QWidget *parent, ProjectElement *project, bool showDependencies);
-    ~ProjectDependenciesDialog() override;
 
-    VeskListView *projectsList() const { return m_projects; }
     QTabWidget *pages() const { return m_pages; }
-    QComboBox *configurationBox() const { return m_configurations; }
     QTreeWidget *dependencyList() const { return m_dependencies; }
     QListWidget *buildOrderList() const { return m_order; }
     QAction *moveUpAction() const { return m_moveUp; }
@@ -36,8 +31,8 @@ public:
     static QString cycleSuffix() { return QStringLiteral(" (would cause cycle)"); }
 
 public slots:
-    void accept() override;
-    void reject() override;
+    void accept() override { ProjectEditDialog::accept(); }
+    void reject() override { ProjectEditDialog::reject(); }
 
 private slots:
     void refresh();
@@ -55,17 +50,12 @@ private:
     bool wouldCauseCycle(ProjectElement *candidate) const;
     void moveCurrent(bool up);
 
-    VeskListView *m_projects;
     QTabWidget *m_pages;
-    QComboBox *m_configurations;
     QTreeWidget *m_dependencies;
     QListWidget *m_order;
     QAction *m_moveUp;
     QAction *m_moveDown;
-    ProjectElement *m_current = nullptr;
-    QString m_configuration;
     ProjectElement *m_project;
     ProjectItem *m_projectRow = nullptr;
-    ProjectEditSession m_edit;
     bool m_filling = false;
 };

@@ -158,6 +158,28 @@ const DockWindowRow dockWindowRows[34] = {
 const DockWindowRow targetWindowRow = {"Creating Target Window...", makeTargetWindow, "Targets",
                                        "ShowTargetsWindow", MiddleRight, Yes, No, No, "TargetsWindow", nullptr, Yes};
 
+const QMetaObject *deferredWindowClass(const DockWindowRow &row)
+{
+    // Windows no layout shows in the editing workspace, which keep no session state and which no
+    // one asks for by their class but the connection step.
+    static const struct
+    {
+        Pane *(*make)(QWidget *);
+        const QMetaObject *windowClass;
+    } deferred[] = {
+        {makeWindow<MemoryUsageWindow>, &MemoryUsageWindow::staticMetaObject},
+        {makeWindow<TerminalEmulatorWindow>, &TerminalEmulatorWindow::staticMetaObject},
+        {makeWindow<SymbolsWindow>, &SymbolsWindow::staticMetaObject},
+        {makeWindow<LocalsWindow>, &LocalsWindow::staticMetaObject},
+        {makeWindow<GlobalsWindow>, &GlobalsWindow::staticMetaObject},
+        {makeWindow<ThreadsWindow>, &ThreadsWindow::staticMetaObject},
+    };
+    for (const auto &entry : deferred)
+        if (row.make == entry.make)
+            return entry.windowClass;
+    return nullptr;
+}
+
 DockPane::DockPane(QWidget *window) : QObject(window), m_window(window)
 {
 }

@@ -33,6 +33,10 @@ struct DockWindowRow
 extern const DockWindowRow dockWindowRows[34];
 extern const DockWindowRow targetWindowRow;
 
+// The class of a row's window when start-up builds it on its first showing (or when it is asked
+// for) and puts a stand-in in its place until then; null for a window built at once.
+const QMetaObject *deferredWindowClass(const DockWindowRow &row);
+
 // A dock window that lists nothing, as a pane: its widget under its caption. A child of the window,
 // so it goes with it.
 class DockPane : public QObject, public Pane

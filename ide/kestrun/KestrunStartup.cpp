@@ -7,9 +7,14 @@
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/kestrun/DockWindowTable.h"
 #include "ide/kestrun/StartupMainWindow.h"
+#include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowDocking.h"
+#include "ide/ui/DeferredWindow.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
 #include "ide/ui/WindowAction.h"
+#include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/debug/DisplayWindow.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
@@ -23,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QWidget>
 
 QString commandLineExtension(const QString &argument)
@@ -56,6 +62,41 @@ QAction *viewAction(const char *name)
     }
     return nullptr;
 }
+
+// What the debug session has told a stand-in of a display window, handed to the window built in
+// its place so that it shows what it would have shown had it been there all along.
+class SessionRecord : public QObject
+{
+public:
+    explicit SessionRecord(DeferredWindow *standIn) : QObject(standIn)
+    {
+        DebugSessionInterface *session = debugSessionInterface();
+        if (!session)
+            return;
+        connect(session, &DebugSessionInterface::startingDebugger, this,
+                [this](ProjectElement *project, const QString &configuration) {
+                    m_started = true;
+                    m_project = project;
+                    m_configuration = configuration;
+                });
+        connect(session, &DebugSessionInterface::stoppingDebugger, this, [this] {
+            m_started = false;
+            m_project = nullptr;
+        });
+        connect(session, &DebugSessionInterface::invalidateDisplayWindows, standIn, &DeferredWindow::invalidate);
+    }
+
+    void handOver(DisplayWindow *window) const
+    {
+        if (m_started)
+            window->start(m_project, m_configuration);
+    }
+
+private:
+    bool m_started = false;
+    ProjectElement *m_project = nullptr;
+    QString m_configuration;
+};
 
 bool settingIsOn(EnvironmentSetting setting)
 {
@@ -115,7 +156,75 @@ void KestrunStartup::place(const DockWindowRow &row, Pane *pane, bool iconFirst)
     }
     if (row.splashIcon && m_splash)
         m_splash->addPixmap(window->windowIcon().pixmap(QSize(16, 16)));
-    (new WindowAction(m_window.widget(), window))->focusOn(action);
+    // A stand-in's action goes with it; the window built in its place gets its own.
+    QObject *owner = qobject_cast<DeferredWindow *>(window) ? static_cast<QObject *>(window) : m_window.widget();
+    (new WindowAction(owner, window))->focusOn(action);
+}
+
+namespace {
+
+// Builds a stand-in's window in its place: its tab, settings, name, pane, view action and
+// connections, and what the stand-in heard from the debug session.
+QWidget *buildDeferredWindow(const DockWindowRow &row, DeferredWindow *standIn, QWidget *main,
+                             const std::weak_ptr<KestrunStartup *> &startup,
+                             void (KestrunStartup::*adopt)(const DockWindowRow &, Pane *))
+{
+    Pane *pane = main ? row.make(main) : nullptr;
+    if (!pane)
+        return nullptr;
+    QWidget *window = pane->widget();
+    window->setWindowIcon(standIn->windowIcon());
+    window->setWindowTitle(standIn->windowTitle());
+    auto *vesk = qobject_cast<VeskWindow *>(main);
+    if (vesk)
+        vesk->replaceDockWindow(standIn, window);
+    GUIBuilder::registerObject(window, QString::fromLatin1(row.name));
+    if (const std::shared_ptr<KestrunStartup *> alive = startup.lock())
+        ((**alive).*adopt)(row, pane);
+    else if (vesk)
+        vesk->panes().add(QString::fromLatin1(row.name), pane);
+    (new WindowAction(main, window))->focusOn(viewAction(row.viewAction));
+    if (vesk)
+        vesk->connectLateWindow(window);
+    if (auto *display = qobject_cast<DisplayWindow *>(window))
+        if (const auto *record = standIn->findChild<SessionRecord *>(QString(), Qt::FindDirectChildrenOnly))
+            record->handOver(display);
+    if (standIn->wasInvalidated())
+        QMetaObject::invokeMethod(window, "invalidate");
+    return window;
+}
+
+} // namespace
+
+Pane *KestrunStartup::deferWindow(const DockWindowRow &row, const QMetaObject *windowClass)
+{
+    QPointer<QWidget> main = m_window.widget();
+    const std::weak_ptr<KestrunStartup *> startup = m_self;
+    auto *standIn = new DeferredWindow(main, windowClass, [&row, main, startup](DeferredWindow *self) {
+        return buildDeferredWindow(row, self, main, startup, &KestrunStartup::adopt);
+    });
+    if (windowClass->inherits(&DisplayWindow::staticMetaObject))
+        new SessionRecord(standIn);
+    return dockPane(standIn);
+}
+
+void KestrunStartup::adopt(const DockWindowRow &row, Pane *pane)
+{
+    const QString name = QString::fromLatin1(row.name);
+    m_windows.insert(name, pane->widget());
+    m_panes.insert(name, pane);
+    m_window.addPane(name, pane);
+}
+
+QWidget *KestrunStartup::window(const QString &name) const
+{
+    return realizedWindow(m_windows.value(name));
+}
+
+Pane *KestrunStartup::pane(const QString &name) const
+{
+    window(name);
+    return m_panes.value(name);
 }
 
 void KestrunStartup::createDockWindows()
@@ -123,7 +232,13 @@ void KestrunStartup::createDockWindows()
     for (const DockWindowRow &row : dockWindowRows) {
         if (row.splashText)
             message(QString::fromLatin1(row.splashText));
-        Pane *pane = row.make ? row.make(m_window.widget()) : dockPane(m_window.createProjectWindow());
+        Pane *pane = nullptr;
+        // Only the main window's dock sites can put a window in its stand-in's place.
+        const QMetaObject *windowClass = deferredWindowClass(row);
+        if (windowClass && qobject_cast<VeskWindow *>(m_window.widget()))
+            pane = deferWindow(row, windowClass);
+        else
+            pane = row.make ? row.make(m_window.widget()) : dockPane(m_window.createProjectWindow());
         if (pane)
             place(row, pane, false);
     }

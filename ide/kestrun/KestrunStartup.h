@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Pane;
+struct QMetaObject;
 class QWidget;
 class Splash;
 class StartupMainWindow;
@@ -37,6 +40,7 @@ public:
     void message(const QString &text);
 
     // Windows 1 to 34 of the dock-window table; then Watch 1 and Memory 1 become the current ones.
+    // In the main window, those the table defers are stand-ins until first shown or asked for.
     void createDockWindows();
     void createHelpAndScriptSystems();
     // Row 35; a failed load of the user's targets is shown unless its text is empty.
@@ -48,15 +52,20 @@ public:
     void showTipOfTheDay(const QDate &today);
     void startingUp();
 
-    // The dock windows and their panes by registry name, and the names in creation order.
-    QWidget *window(const QString &name) const { return m_windows.value(name); }
-    Pane *pane(const QString &name) const { return m_panes.value(name); }
+    // The dock windows and their panes by registry name, and the names in creation order; a window
+    // not built yet is built for the asking.
+    QWidget *window(const QString &name) const;
+    Pane *pane(const QString &name) const;
     const QStringList &windowNames() const { return m_names; }
     const QList<QString> &messages() const { return m_messages; }
 
 private:
     // Items 4 to 10 of the dock-window procedure; the targets window takes its icon first.
     void place(const DockWindowRow &row, Pane *pane, bool iconFirst);
+    // A stand-in for the row's window, which it builds when first shown or asked for.
+    Pane *deferWindow(const DockWindowRow &row, const QMetaObject *windowClass);
+    // The built window of a stand-in under the row's name.
+    void adopt(const DockWindowRow &row, Pane *pane);
 
     StartupMainWindow &m_window;
     Splash *m_splash;
@@ -64,4 +73,6 @@ private:
     QMap<QString, Pane *> m_panes;
     QStringList m_names;
     QList<QString> m_messages;
+    // Stand-ins outlive start-up; they find it through this while it lasts.
+    std::shared_ptr<KestrunStartup *> m_self = std::make_shared<KestrunStartup *>(this);
 };

@@ -100,6 +100,8 @@ public:
 
     // Connects the action table to the window's slots and attaches the drop-down menus.
     virtual void createActions();
+    // A dock window built after that step gets the window and action connections of its class.
+    void connectLateWindow(QObject *window);
     // Fills the menu bar, menus and tool bars from the configuration.
     virtual void loadGUIConfiguration();
 
@@ -576,6 +578,9 @@ public:
     // Registers a dock window: last page of the site with its tab not shown, and its site and
     // per-workspace visibility settings defined.
     virtual void dockWindow(QWidget *window, int site, bool showInEditing, bool showInDebug, bool showInFullScreen);
+    // A dock window built in the place of its stand-in: its tab, shown or not and current or not,
+    // and its site and visibility settings.
+    void replaceDockWindow(QWidget *standIn, QWidget *window);
     // The dock windows' panes as start-up hands them over, by registry name.
     class PaneTable &panes() const;
     // Moves the window into the site at the tab position (-1 appends) with its tab shown, and

@@ -10,6 +10,7 @@
 #include "editors/outputlog/OutputLog.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/BuildManager.h"
+#include "ide/ui/DeferredWindow.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/base/Pane.h"
@@ -432,7 +433,10 @@ QHash<QByteArray, QList<QObject *>> peersByClass(const QList<QByteArray> &classN
     // chain is what inherits() reads.
     QHash<const QMetaObject *, QList<int>> matches;
     auto consider = [&](QObject *object) {
-        const QMetaObject *const meta = object->metaObject();
+        // A dock window not built yet answers for its class: connected to, it remembers an invalidate().
+        const QMetaObject *meta = object->metaObject();
+        if (meta == &DeferredWindow::staticMetaObject)
+            meta = static_cast<DeferredWindow *>(object)->windowClass();
         auto it = matches.constFind(meta);
         if (it == matches.constEnd()) {
             QList<int> names;
@@ -565,19 +569,21 @@ void addClassName(QList<QByteArray> &names, const char *name)
 
 } // namespace
 
+QList<QObject *> VeskWindow::Private::windowPeers(const char *className) const
+{
+    if (qstrcmp(className, "main") == 0)
+        return {q};
+    if (qstrcmp(className, "statusbar") == 0)
+        return {m_statusBar};
+    if (qstrcmp(className, "BuildConfigurationComboBox") == 0)
+        return {m_buildConfigurationCombo};
+    if (qstrcmp(className, "BuildActiveProjectComboBox") == 0)
+        return {m_activeProjectCombo};
+    return q->connectionPeers(className);
+}
+
 void VeskWindow::Private::connectWindows()
 {
-    auto peers = [this](const char *className) -> QList<QObject *> {
-        if (qstrcmp(className, "main") == 0)
-            return {q};
-        if (qstrcmp(className, "statusbar") == 0)
-            return {m_statusBar};
-        if (qstrcmp(className, "BuildConfigurationComboBox") == 0)
-            return {m_buildConfigurationCombo};
-        if (qstrcmp(className, "BuildActiveProjectComboBox") == 0)
-            return {m_activeProjectCombo};
-        return q->connectionPeers(className);
-    };
     QList<QByteArray> classNames;
     for (const WindowConnectionRow &row : windowConnectionRows()) {
         addClassName(classNames, row.sender);
@@ -585,9 +591,34 @@ void VeskWindow::Private::connectWindows()
     }
     const PeerIndexScope index(classNames, m_peerIndex);
     for (const WindowConnectionRow &row : windowConnectionRows())
-        for (QObject *sender : peers(row.sender))
-            for (QObject *receiver : peers(row.receiver))
+        for (QObject *sender : windowPeers(row.sender))
+            for (QObject *receiver : windowPeers(row.receiver))
                 connectBySignature(sender, row.signal, receiver, row.slot);
+}
+
+void VeskWindow::connectLateWindow(QObject *window)
+{
+    if (!window)
+        return;
+    QList<QByteArray> classNames;
+    for (const WindowConnectionRow &row : windowConnectionRows()) {
+        if (window->inherits(row.sender))
+            addClassName(classNames, row.receiver);
+        if (window->inherits(row.receiver))
+            addClassName(classNames, row.sender);
+    }
+    const PeerIndexScope index(classNames, d->m_peerIndex);
+    for (const WindowConnectionRow &row : windowConnectionRows()) {
+        if (window->inherits(row.sender))
+            for (QObject *receiver : d->windowPeers(row.receiver))
+                connectBySignature(window, row.signal, receiver, row.slot);
+        if (window->inherits(row.receiver))
+            for (QObject *sender : d->windowPeers(row.sender))
+                connectBySignature(sender, row.signal, window, row.slot);
+    }
+    for (const ActionConnectionRow &row : windowActionConnections())
+        if (window->inherits(row.receiver))
+            connectBySignature(actionNamed(row.action), actionSignal(row), window, row.slot);
 }
 
 void VeskWindow::Private::connectActions()

@@ -9,6 +9,7 @@
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/scripting/IdeScriptHooks.h"
+#include "ide/ui/DeferredWindow.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/base/Pane.h"
@@ -105,12 +106,23 @@ void PaneTable::add(const QString &name, Pane *pane)
     m_entries.append(entry);
 }
 
-Pane *PaneTable::pane(const QString &name) const
+const PaneTable::Entry *PaneTable::entry(const QString &name) const
 {
     for (const Entry &entry : m_entries)
         if (entry.name == name)
-            return entry.widget ? entry.pane : nullptr;
+            return &entry;
     return nullptr;
+}
+
+Pane *PaneTable::pane(const QString &name) const
+{
+    const Entry *found = entry(name);
+    // A window not built yet is built for the asking and enters its own pane.
+    if (found && qobject_cast<DeferredWindow *>(found->widget.data())) {
+        realizedWindow(found->widget);
+        found = entry(name);
+    }
+    return found && found->widget ? found->pane : nullptr;
 }
 
 QStringList PaneTable::names() const
@@ -155,6 +167,47 @@ void VeskWindow::dockWindow(QWidget *window, int site, bool showInEditing, bool 
         s->insertTab(window, -1, false);
     if (environmentSettings)
         environmentSettings->defineDockWindowSettings(window, site, showInEditing, showInDebug, showInFullScreen);
+}
+
+void VeskWindow::replaceDockWindow(QWidget *standIn, QWidget *window)
+{
+    if (!standIn || !window)
+        return;
+    bool placed = false;
+    for (int i = 0; i < 7 && !placed; ++i) {
+        VeskDockSite *site = dockSite(i);
+        VeskTabGroup *group = site ? site->tabGroup() : nullptr;
+        const int index = group ? group->indexOf(standIn) : -1;
+        if (index < 0)
+            continue;
+        const bool shown = group->isTabShown(standIn);
+        const bool current = group->currentPage() == standIn;
+        site->insertTab(window, index, shown);
+        if (current)
+            group->showPage(window, true);
+        group->removePage(standIn);
+        placed = true;
+    }
+    if (environmentSettings)
+        environmentSettings->moveDockWindow(standIn, window);
+    // Out of its tab (floating, slid out): the window goes to its site and shows.
+    if (!placed) {
+        const bool visible = standIn->isVisible();
+        standIn->hide();
+        const int site = environmentSettings ? environmentSettings->dockSite(window) : VeskDockSite::Bottom;
+        placeWindow(window, site >= 0 && site < 7 ? site : int(VeskDockSite::Bottom), -1);
+        if (visible)
+            showWindow(window, false);
+    }
+    if (d->m_currentDockWindow == standIn)
+        d->m_currentDockWindow = window;
+    // The collapsed side bars' buttons slide the window, not its stand-in; rebuilt once the button
+    // that may have asked for the window is done.
+    if (d->m_collapsed)
+        QMetaObject::invokeMethod(this, [this] {
+            if (d->m_collapsed)
+                rebuildSlideBars();
+        }, Qt::QueuedConnection);
 }
 
 void VeskWindow::placeWindow(QWidget *window, int site, int position)
@@ -285,6 +338,7 @@ void VeskWindow::changeEvent(QEvent *event)
 
 void VeskWindow::focusWindow(QWidget *window)
 {
+    window = realizedWindow(window);
     if (!window)
         return;
     showWindow(window, true);
@@ -458,7 +512,7 @@ void VeskWindow::slideWindowNow()
 {
     if (d->m_slideTimer)
         d->m_slideTimer->stop();
-    QWidget *window = d->m_windowToSlide;
+    QWidget *window = realizedWindow(d->m_windowToSlide);
     if (!window || window == d->m_slidWindow)
         return;
     if (!d->m_collapsed) {

@@ -13,7 +13,7 @@ class VeskWindow;
 
 // The panes of the dock windows as start-up hands them to the main window, by registry name in the
 // order handed. It owns none: a pane lives as long as its widget, and one whose widget is gone is
-// no longer found.
+// no longer found. A window not built yet is built when its pane is asked for.
 class PaneTable
 {
 public:
@@ -29,6 +29,8 @@ private:
         Pane *pane;
         QPointer<QWidget> widget;
     };
+    const Entry *entry(const QString &name) const;
+
     QList<Entry> m_entries;
 };
 

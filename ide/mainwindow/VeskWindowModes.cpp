@@ -2,6 +2,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowPrivate.h"
+#include "ide/ui/DeferredWindow.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
@@ -85,6 +86,7 @@ void VeskWindow::showWindow(QWidget *window)
 
 void VeskWindow::showWindow(QWidget *window, bool activate)
 {
+    window = realizedWindow(window);
     if (!window)
         return;
     workspaceRules::recordVisibility(d->visibilitySetting(window), true);

@@ -163,6 +163,8 @@ struct VeskWindow::Private
     void setRecordingActionStates();
     void attachDropdownMenus();
     void addLogs();
+    // The objects of a connection row's class name: the main window's own parts by their names.
+    QList<QObject *> windowPeers(const char *className) const;
     void connectWindows();
     void connectActions();
     void setInterfaceStyle(int style);

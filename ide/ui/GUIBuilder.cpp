@@ -1,5 +1,6 @@
 #include "ide/ui/GUIBuilder.h"
 
+#include "ide/ui/DeferredWindow.h"
 #include "ide/ui/UiHost.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/VeskAction.h"
@@ -152,6 +153,11 @@ void GUIBuilder::registerObject(QObject *object, const QString &name)
 }
 
 QObject *GUIBuilder::namedObject(const QString &name)
+{
+    return realizedObject(registeredObject(name));
+}
+
+QObject *GUIBuilder::registeredObject(const QString &name)
 {
     const auto it = s_namedObjects.constFind(name);
     if (it == s_namedObjects.constEnd())
@@ -508,7 +514,8 @@ void GUIBuilder::applyLayout(QDomNode node, bool)
         if (!node.isElement() || node.toElement().tagName() != QLatin1String("window"))
             continue;
         const QDomElement e = node.toElement();
-        QObject *object = namedObject(e.attribute(QStringLiteral("name")));
+        // A window not built yet is placed by its stand-in.
+        QObject *object = registeredObject(e.attribute(QStringLiteral("name")));
         if (!object || !object->isWidgetType() || !e.hasAttribute(QStringLiteral("location")))
             continue;
         const QString location = e.attribute(QStringLiteral("location"));

@@ -31,10 +31,13 @@ public:
     bool load(const QString &path);
     QDomDocument document() const { return m_pp.document(); }
 
-    // The registry: entries are guarded, never owned; a lookup finds the live object entered last.
+    // The registry: entries are guarded, never owned; a lookup finds the live object entered last
+    // (a dock window not built yet is built for it).
     static void registerObject(QObject *object);
     static void registerObject(QObject *object, const QString &name);
     static QObject *namedObject(const QString &name);
+    // The live object entered last as it is, a stand-in for a window not built yet included.
+    static QObject *registeredObject(const QString &name);
     // At exit (and between tests): forgets every entry, deletes nothing.
     static void clearRegistry();
 

@@ -297,6 +297,16 @@ void EnvironmentSettings::setDockSite(QObject *window, int index)
         v->setValue(index);
 }
 
+void EnvironmentSettings::moveDockWindow(QObject *from, QObject *to)
+{
+    if (!from || !to || from == to)
+        return;
+    for (DockMap *map : {&m_dockSites, &m_editingVisibilities, &m_debugVisibilities, &m_fullScreenVisibilities})
+        if (map->contains(from))
+            map->insert(to, map->take(from));
+    watchDockWindow(to);
+}
+
 QList<QObject *> EnvironmentSettings::dockWindows() const
 {
     return m_dockSites.keys();

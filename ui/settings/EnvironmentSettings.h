@@ -76,6 +76,8 @@ public:
     int dockSite(QObject *window) const;
     void setDockSite(QObject *window, int index);
     QList<QObject *> dockWindows() const;
+    // The settings a dock window's stand-in was given go to the window built in its place.
+    void moveDockWindow(QObject *from, QObject *to);
 
 signals:
     void settingChanged(const QString &key);

@@ -11,6 +11,14 @@
 #include "foundation/PropertyClass.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowDocking.h"
+#include "ide/ui/DeferredWindow.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/debug/DisplayWindow.h"
+#include "ide/windows/debug/SymbolsWindow.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskDockSite.h"
+#include "ui/widgets/VeskTabGroup.h"
 #include "ide/mainwindow/tests/PackageTestSupport.h"
 #include "ide/mainwindow/tests/VeskWindowFixture.h"
 #include "ide/windows/project/ProjectWindow.h"
@@ -25,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,6 +54,18 @@ protected:
         startup.createTargetWindow();
         startup.loadConfigurationAndConnect();
     }
+    // Start-up as far as the layout on the main window, with the build log it adopts.
+    struct StartedUp
+    {
+        explicit StartedUp(KestrunMainWindow &main) : window(main), startup(window, nullptr)
+        {
+            startUp(startup);
+            startup.restoreLayout();
+        }
+        BuildLog log{nullptr, "#Build_Log"};
+        KestrunStartupWindow window;
+        KestrunStartup startup;
+    };
 };
 
 TEST_F(KestrunMainWindowTest, StartUpLeavesThirtyFiveDocksByNameAndSessionKey)
@@ -138,6 +159,152 @@ TEST_F(KestrunMainWindowTest, StartUpHandsTheMainWindowAPaneForEveryDockWindow)
     EXPECT_EQ(main.panes().pane(QStringLiteral("GoneWindow"))->widget(), gone);
     delete gone;
     EXPECT_EQ(main.panes().pane(QStringLiteral("GoneWindow")), nullptr);
+}
+
+namespace {
+
+// Where a dock window's tab is: site, position in the tab bar, whether shown and current.
+struct TabPlace
+{
+    int site = -1;
+    int index = -1;
+    bool shown = false;
+    bool current = false;
+};
+
+TabPlace tabPlace(VeskWindow &main, QWidget *window)
+{
+    for (int i = 0; i < 7; ++i) {
+        VeskTabGroup *group = main.dockSite(i) ? main.dockSite(i)->tabGroup() : nullptr;
+        if (group && group->indexOf(window) >= 0)
+            return {i, group->indexOf(window), group->isTabShown(window), group->currentPage() == window};
+    }
+    return {};
+}
+
+int objectsOfClass(QObject &root, const QMetaObject *windowClass)
+{
+    int count = 0;
+    for (QObject *object : root.findChildren<QObject *>())
+        count += object->metaObject()->inherits(windowClass) ? 1 : 0;
+    return count;
+}
+
+QList<const DockWindowRow *> deferredRows()
+{
+    QList<const DockWindowRow *> rows;
+    for (const DockWindowRow &row : dockWindowRows)
+        if (deferredWindowClass(row))
+            rows.append(&row);
+    return rows;
+}
+
+} // namespace
+
+// Windows no layout shows at start are stand-ins in their tabs until their view command shows
+// them: then the window takes the stand-in's tab, name, pane and settings, once.
+TEST_F(KestrunMainWindowTest, AWindowNotShownAtStartIsBuiltInItsStandInsTabByItsViewCommand)
+{
+    KestrunMainWindow &main = mainWindow();
+    StartedUp started(main);
+    KestrunStartup &startup = started.startup;
+
+    const QList<const DockWindowRow *> rows = deferredRows();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const DockWindowRow *row : rows) {
+        SCOPED_TRACE(row->name);
+        const QString name = QString::fromLatin1(row->name);
+        const QMetaObject *windowClass = deferredWindowClass(*row);
+        EXPECT_FALSE(row->showInEditing);
+        QPointer<DeferredWindow> standIn = qobject_cast<DeferredWindow *>(GUIBuilder::registeredObject(name));
+        ASSERT_NE(standIn, nullptr);
+        EXPECT_EQ(objectsOfClass(main, windowClass), 0);
+        const TabPlace before = tabPlace(main, standIn);
+        EXPECT_EQ(before.site, int(row->position));
+        EXPECT_FALSE(before.shown);
+        const QString caption = standIn->windowTitle();
+        EXPECT_FALSE(caption.isEmpty());
+        EXPECT_FALSE(standIn->windowIcon().isNull());
+        EXPECT_EQ(settings().dockSite(standIn), int(row->position));
+
+        auto *view = qobject_cast<VeskAction *>(GUIBuilder::namedObject(QString::fromLatin1(row->viewAction)));
+        ASSERT_NE(view, nullptr);
+        view->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(standIn.isNull());
+        auto *window = qobject_cast<QWidget *>(GUIBuilder::registeredObject(name));
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->metaObject()->inherits(windowClass));
+        EXPECT_EQ(objectsOfClass(main, windowClass), 1);
+        const TabPlace after = tabPlace(main, window);
+        EXPECT_EQ(after.site, before.site);
+        EXPECT_EQ(after.index, before.index);
+        EXPECT_TRUE(after.shown);
+        EXPECT_TRUE(after.current);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), caption);
+        EXPECT_FALSE(window->windowIcon().isNull());
+        EXPECT_EQ(settings().dockSite(window), int(row->position));
+        EXPECT_EQ(startup.window(name), window);
+        ASSERT_NE(main.panes().pane(name), nullptr);
+        EXPECT_EQ(main.panes().pane(name)->widget(), window);
+        EXPECT_EQ(startup.pane(name), main.panes().pane(name));
+
+        // Hidden and shown again by its command: the same window.
+        main.hideWindow(window);
+        EXPECT_FALSE(tabPlace(main, window).shown);
+        view->activate();
+        EXPECT_EQ(GUIBuilder::registeredObject(name), window);
+        EXPECT_EQ(objectsOfClass(main, windowClass), 1);
+        EXPECT_TRUE(tabPlace(main, window).shown);
+    }
+}
+
+// A stand-in's tab brought to the front builds the window there once the showing is over; what
+// the window would have heard while hidden (an invalidate of the connection step's rows, the debug
+// session's) it finds out of date, and the connection rows of its class reach it.
+TEST_F(KestrunMainWindowTest, AStandInShownByItsTabOrAskedForIsTheWindowWithItsConnections)
+{
+    KestrunMainWindow &main = mainWindow();
+    StartedUp started(main);
+    KestrunStartup &startup = started.startup;
+    main.show();
+
+    // Shown by its tab: built when the events are handled, in the front of its site.
+    auto *symbolsStandIn = qobject_cast<DeferredWindow *>(GUIBuilder::registeredObject(QStringLiteral("SymbolsWindow")));
+    ASSERT_NE(symbolsStandIn, nullptr);
+    emit main.currentExecutableChanged();
+    const TabPlace before = tabPlace(main, symbolsStandIn);
+    VeskTabGroup *group = main.dockSite(before.site)->tabGroup();
+    main.dockSite(before.site)->show();
+    group->showPage(symbolsStandIn, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<SymbolsWindow *>(group->currentPage()) != nullptr; }, 2000));
+    auto *symbols = qobject_cast<SymbolsWindow *>(group->currentPage());
+    EXPECT_EQ(group->indexOf(symbols), before.index);
+    EXPECT_TRUE(group->isTabShown(symbols));
+    EXPECT_EQ(GUIBuilder::namedObject(QStringLiteral("SymbolsWindow")), symbols);
+    // Invalidated before it was built, it filled when it showed; hidden, a changed executable marks
+    // it out of date through the row connected when it was built.
+    EXPECT_TRUE(symbols->isUpToDate());
+    main.hideWindow(symbols);
+    emit main.currentExecutableChanged();
+    EXPECT_FALSE(symbols->isUpToDate());
+
+    // Asked for by name while hidden: built at once. One that heard nothing is up to date, as one
+    // built at start would be; one that heard the session's invalidate is out of date.
+    DebugSessionInterface *session = debugSessionInterface();
+    ASSERT_NE(session, nullptr);
+    auto *globals = qobject_cast<DisplayWindow *>(GUIBuilder::namedObject(QStringLiteral("GlobalsWindow")));
+    ASSERT_NE(globals, nullptr);
+    EXPECT_FALSE(globals->isVisible());
+    EXPECT_TRUE(globals->isUpToDate());
+    ASSERT_NE(qobject_cast<DeferredWindow *>(GUIBuilder::registeredObject(QStringLiteral("LocalsWindow"))), nullptr);
+    emit session->invalidateDisplayWindows();
+    EXPECT_FALSE(globals->isUpToDate());
+    auto *locals = qobject_cast<DisplayWindow *>(startup.window(QStringLiteral("LocalsWindow")));
+    ASSERT_NE(locals, nullptr);
+    EXPECT_FALSE(locals->isVisible());
+    EXPECT_FALSE(locals->isUpToDate());
 }
 
 TEST_F(KestrunMainWindowTest, TheARMBuildOffersTheLoadFormatsAndFollowsTheRelease15Settings)

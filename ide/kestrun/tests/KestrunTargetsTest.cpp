@@ -382,7 +382,7 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
     ASSERT_GT(reportLine, 0);
     ASSERT_NE(breakpointWindow, nullptr);
     newCountedBreakpoint(reportFile, reportLine, 2);
-    auto *locals = w.findChild<LocalsWindow *>();
+    auto *locals = qobject_cast<LocalsWindow *>(dock("LocalsWindow"));
     ASSERT_NE(locals, nullptr);
     w.showWindow(locals, true);
 

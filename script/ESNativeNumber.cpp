@@ -2,7 +2,9 @@
 #include "script/ESNatives.h"
 #include "script/ESNumberText.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Number
@@ -99,6 +101,59 @@ double mathMin(double a, double b)
     return a;
 }
 
+// The functions of one or two numbers (all but max, min and random), by method id.
+static double mathFunction(int id, double x, double y)
+{
+    switch (id) {
+    case 1: return x < 0 ? -x : (x == 0 ? 0.0 : x);
+    case 2: return std::acos(x);
+    case 3: return std::asin(x);
+    case 4: return std::atan(x);
+    case 5: return std::atan2(x, y);
+    case 6: return std::ceil(x);
+    case 7: return std::cos(x);
+    case 8: return std::exp(x);
+    case 9: return std::floor(x);
+    case 10: return std::log(x);
+    case 13: return std::pow(x, y);
+    case 15: {
+        if (isNaNBits(x))
+            return x;
+        if (x == 0 || (x >= -0.5 && x < 0))
+            return 0.0;
+        // floor(x + 0.5) without rounding the sum: 0.49999999999999994 gives 0, and integers
+        // from 2^52 up stay as they are
+        const double r = std::floor(x);
+        return x - r >= 0.5 ? r + 1 : r;
+    }
+    case 16: return std::sin(x);
+    case 17: return std::sqrt(x);
+    default: return std::tan(x);
+    }
+}
+
+namespace {
+// The quick forms (ESCode::Quick) of the functions of one or two numbers, given numbers: what call
+// does with them, without its general way in.
+template <int Id>
+bool quickMath(ESContext *, const ESValue &, int n, ESValue *args)
+{
+    constexpr bool two = Id == 5 || Id == 13;
+    if (n < (two ? 2 : 1) || args[0].tag != TagNumber || (two && args[1].tag != TagNumber))
+        return false;
+    args[0] = ESValue::fromNumber(mathFunction(Id, args[0].number, two ? args[1].number : 0.0));
+    return true;
+}
+
+template <int... Ids>
+constexpr std::array<ESCode::Quick, sizeof...(Ids)> quickMathForms(std::integer_sequence<int, Ids...>)
+{
+    // (by method id less 1: max, min and random have none)
+    return {{(Ids == 10 || Ids == 11 || Ids == 13 ? nullptr : quickMath<Ids + 1>)...}};
+}
+constexpr std::array<ESCode::Quick, 18> mathQuickForms = quickMathForms(std::make_integer_sequence<int, 18>());
+} // namespace
+
 void ESNativeMath::initialize(ESContext *c)
 {
     ESObject *math = c->newPlainObject();
@@ -110,7 +165,8 @@ void ESNativeMath::initialize(ESContext *c)
         c->defineFunction(math,
                           ESFunctionDescriptor(QString::fromLatin1(names[i]),
                                                QStringLiteral("Math.") + QLatin1String(names[i]), counts[i], 0, i + 1),
-                          c->functionPrototype, this);
+                          c->functionPrototype, this)
+            ->callCode->quick = mathQuickForms[size_t(i)];
     const double ln2 = std::log(2.0), ln10 = std::log(10.0);
     c->putProperty(math, 7, ESAtom::intern("E"), ESValue::fromNumber(std::pow(2.0, 1.0 * (1.0 / ln2))));
     c->putProperty(math, 7, ESAtom::intern("LN10"), ESValue::fromNumber(ln10));
@@ -123,6 +179,7 @@ void ESNativeMath::initialize(ESContext *c)
 }
 
 static uint64_t randomState = 0x9E3779B97F4A7C15ULL;
+
 
 void ESNativeMath::call(ESContext *c, ESObject *callee, ESObject *, int n, ESValue *args)
 {
@@ -154,36 +211,7 @@ void ESNativeMath::call(ESContext *c, ESObject *callee, ESObject *, int n, ESVal
     }
     const double x = c->toNumber(ESContext::argument(n, args, 0));
     const double y = (id == 5 || id == 13) ? c->toNumber(ESContext::argument(n, args, 1)) : 0.0;
-    switch (id) {
-    case 1: r = x < 0 ? -x : (x == 0 ? 0.0 : x); break;
-    case 2: r = std::acos(x); break;
-    case 3: r = std::asin(x); break;
-    case 4: r = std::atan(x); break;
-    case 5: r = std::atan2(x, y); break;
-    case 6: r = std::ceil(x); break;
-    case 7: r = std::cos(x); break;
-    case 8: r = std::exp(x); break;
-    case 9: r = std::floor(x); break;
-    case 10: r = std::log(x); break;
-    case 13: r = std::pow(x, y); break;
-    case 15:
-        if (isNaNBits(x))
-            r = x;
-        else if (x == 0 || (x >= -0.5 && x < 0))
-            r = 0.0;
-        else {
-            // floor(x + 0.5) without rounding the sum: 0.49999999999999994 gives 0, and integers
-            // from 2^52 up stay as they are
-            r = std::floor(x);
-            if (x - r >= 0.5)
-                r += 1;
-        }
-        break;
-    case 16: r = std::sin(x); break;
-    case 17: r = std::sqrt(x); break;
-    default: r = std::tan(x); break;
-    }
-    args[0] = ESValue::fromNumber(r);
+    args[0] = ESValue::fromNumber(mathFunction(id, x, y));
 }
 
 ESObject *ESNativeMath::construct(ESContext *c, ESObject *, int, ESValue *)

@@ -160,4 +160,38 @@ TEST_F(Builtins, DateMethodsCalledByNameAnswerAsTheGeneralCall)
     }
 }
 
+// A Math function called by name (Math.floor(x)) answers as the same function called through a name
+// held in a variable (Math[k](x)), which goes the general way of calls: every function, on numbers at
+// the edges of their rules, on values that convert, with arguments missing and to spare.
+TEST_F(Builtins, MathFunctionsCalledByNameAnswerAsTheGeneralCall)
+{
+    ASSERT_EQ(run("var calls = 0; function shown(v) { return (v == 0 ? 1 / v : v) + ' ' + calls; }"
+                  "var seven = {valueOf: function () { calls++; return 7; }};").type,
+              ESCompletion::Normal);
+    const char *const functions[] = {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "exp", "floor",
+                                     "log", "max", "min", "pow", "round", "sin", "sqrt", "tan"};
+    const char *const arguments[] = {
+        "", "0", "-0", "0.5", "-0.5", "0.49999999999999994", "-2.5", "2.5", "4503599627370497", "1e300", "-1e-300",
+        "NaN", "Infinity", "-Infinity", "'4'", "true", "null", "undefined", "seven", "3, 2", "-0, 0", "2, NaN",
+        "0.5, seven", "'9', 2, 1",
+    };
+    for (const char *f : functions) {
+        for (const char *a : arguments) {
+            const std::string byName = std::string("calls = 0; shown(Math.") + f + "(" + a + "))";
+            const std::string general = std::string("calls = 0; var k = '") + f + "'; shown(Math[k](" + a + "))";
+            EXPECT_EQ(eval(byName.c_str()), eval(general.c_str())) << byName;
+        }
+    }
+    struct Case { const char *script, *result; };
+    const Case cases[] = {
+        {"shown(Math.floor(-0.5))", "-1 0"}, {"shown(Math.round(-0.4))", "Infinity 0"},
+        {"shown(Math.sqrt(seven) * Math.sqrt(seven))", "7 2"}, {"shown(Math.pow(2, 10))", "1024 0"},
+        {"shown(Math.abs(-0))", "Infinity 0"}, {"shown(Math.atan2(0, -0))", "3.14159 0"},
+    };
+    for (const Case &c : cases) {
+        run("calls = 0;");
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+    }
+}
+
 } // namespace

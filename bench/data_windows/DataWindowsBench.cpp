@@ -4,8 +4,8 @@
 // locals, info registers, x/256xb), each timed per step in blocks taken in turns (--pairs N, 9 by
 // default); printed as medians with the pairs' ratios (goal at most 0.5).
 #include "bench/IdeBench.h"
+#include "editors/codeedit/LineBreakpoints.h"
 #include "ide/actions/Actions.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
 #include <QTreeWidget>
 
 #include "ide/windows/debug/CallWindow.h"
@@ -122,9 +122,9 @@ int main(int argc, char **argv)
             window.dockWindow(shown, site, true, true, false);
         for (const char *w : watches)
             watch->addWatch(QString::fromLatin1(w));
-        if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
+        if (LineBreakpoints *breakpoints = lineBreakpoints())
             breakpoints->setBreakpoint(QStringLiteral(BENCH_SOURCE), line, DebugModes::SourceMode,
-                                       BreakpointWindowInterface::Enabled);
+                                       LineBreakpoints::Enabled);
         actionTable->DebugStartActive->activate();
         if (!waitUntil([&] { return window.runState() == 3; })) {
             std::fprintf(stderr, "bench_data_windows: the program did not stop at main\n");

@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
-// The breakpoints as the editors' margins show and set them: the state of a line's breakpoint and
-// setting one on a line, at an address or on an expression. Paths are native texts, lines count
-// from 1 in the document of the mode given. The breakpoints window's interface answers once the
-// window installs it; without it every line has no breakpoint and the changes go nowhere.
+// The breakpoints as the editors' margins show and set them (the state of a line's breakpoint and
+// setting one on a line, at an address or on an expression) and as the main window steers them.
+// Paths are native texts, lines count from 1 in the document of the mode given. The breakpoints
+// window's list (BreakpointList) answers once the window installs it; without it every line has
+// no breakpoint and the changes go nowhere.
 class LineBreakpoints
 {
 public:
@@ -28,6 +29,20 @@ public:
     virtual void setExpressionBreakpoint(const QString &path, int line, const QString &expression,
                                          int state = Enabled) = 0;
     virtual int expressionBreakpointKind(const QString &path, int line, const QString &expression) = 0;
+
+    // ---- the main window's commands; by default there is nothing to set, show or select
+    // Sets every enabled breakpoint in the debugger; the number set.
+    virtual int setAllBreakpoints() { return 0; }
+    // The entries' states after the debug state changed, and after a session.
+    virtual void updateBreakpointStates() {}
+    virtual void resetBreakpoints() {}
+    // Deletes every entry, as closing the solution does.
+    virtual void clearBreakpoints() {}
+    // The entry's description for a margin tip; empty when the line has none.
+    virtual QString breakpointDescription(const QString &, int, DebugModes::debugMode) { return {}; }
+    virtual void newBreakpoint() {}
+    // The breakpoints window selects and shows the line's breakpoint; nothing when it has none.
+    virtual void selectLineBreakpoint(const QString &, int, DebugModes::debugMode) {}
 };
 
 // The installed breakpoints; null without them.

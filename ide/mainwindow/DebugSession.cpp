@@ -1,3 +1,4 @@
+#include "editors/codeedit/LineBreakpoints.h"
 #include "ide/mainwindow/DebugSession.h"
 
 #include "build/BuildSystem.h"
@@ -9,7 +10,6 @@
 #include "foundation/ProductIdentity.h"
 #include "ide/mainwindow/VeskWindowBuildSupport.h"
 #include "ide/mainwindow/VeskWindowTools.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/base/SourceFileMap.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
@@ -60,7 +60,7 @@ void DebugSession::warn(const QString &text)
 
 int DebugSession::placeBreakpoints()
 {
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     return breakpoints ? breakpoints->setAllBreakpoints() : 0;
 }
 

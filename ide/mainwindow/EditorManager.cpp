@@ -2,6 +2,7 @@
 // document group and code editor, the close commands' walk, the numbered window list and the
 // neighbours that follow the editors.
 
+#include "editors/codeedit/LineBreakpoints.h"
 #include "ide/mainwindow/EditorManager.h"
 
 #include "editors/binaryedit/BinaryEdit.h"
@@ -10,7 +11,6 @@
 #include "foundation/Path.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/ui/GUIBuilder.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/base/Pane.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/DisplayText.h"
@@ -432,7 +432,7 @@ void EditorManager::markBuildMessages(CodeEdit *edit)
 void EditorManager::selectBreakpointAtCaret(CodeEdit *edit)
 {
     auto *source = qobject_cast<VeskCodeEdit *>(edit);
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     if (source && breakpoints)
         breakpoints->selectLineBreakpoint(source->path().path(), source->caret().line + 1, source->debugMode());
 }

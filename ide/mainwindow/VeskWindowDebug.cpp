@@ -1,6 +1,7 @@
 // The main window's side of debugging: the start and run-control commands, the enabling of the
 // debug actions, the display modes, the run-state display and the reactions to the debugger, the
 // data and margin tips and the debug messages.
+#include "editors/codeedit/LineBreakpoints.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/base/EventLog.h"
@@ -21,7 +22,6 @@
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/base/VariableListBuilder.h"
 #include "ide/windows/toolcore/SourceBrowserContainer.h"
 #include "project/ProjectSystem.h"
@@ -268,7 +268,7 @@ void VeskWindow::resetCard()
 
 void VeskWindow::newBreakpoint()
 {
-    if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
+    if (LineBreakpoints *breakpoints = lineBreakpoints())
         breakpoints->newBreakpoint();
 }
 
@@ -512,7 +512,7 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
 void VeskWindow::marginTipRequested(CodeEdit *edit, int line)
 {
     auto *source = qobject_cast<VeskCodeEdit *>(edit);
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     if (!source || !breakpoints)
         return;
     const QString description = breakpoints->breakpointDescription(source->path().path(), line + 1, source->debugMode());

@@ -1,5 +1,6 @@
 // The solution's life in the main window: opening, the session file beside it, the questions
 // before it closes, and the window's own close.
+#include "editors/codeedit/LineBreakpoints.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowPrivate.h"
 
@@ -12,7 +13,6 @@
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
 #include "project/ProjectSystem.h"
 #include "ui/dialogs/FileDialog.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -121,7 +121,7 @@ public:
 
     void clearBreakpointList() override
     {
-        if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
+        if (LineBreakpoints *breakpoints = lineBreakpoints())
             breakpoints->clearBreakpoints();
     }
     void resetCallFrameViews() override { m_window.clearCallStack(); }

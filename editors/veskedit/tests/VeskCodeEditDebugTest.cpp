@@ -3,12 +3,12 @@
 #include "VeskEditTestSupport.h"
 
 #include "editors/codeedit/CodeEditParser.h"
+#include "editors/codeedit/LineBreakpoints.h"
 #include "editors/codeedit/QCodeBuffer.h"
 #include "editors/veskedit/DisassemblyCodeEdit.h"
 #include "editors/veskedit/IntermixedCodeEdit.h"
 #include "foundation/Numbers.h"
 #include "ide/windows/base/BreakpointList.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
 
 #include <QSignalSpy>
 
@@ -29,7 +29,7 @@ void PrintTo(const Call &c, std::ostream *os)
 }
 
 // The breakpoints window: a state per line, each question and change written down.
-class StubBreakpoints : public BreakpointWindowInterface
+class StubBreakpoints : public LineBreakpoints
 {
 public:
     int setAllBreakpoints() override { return 0; }
@@ -96,11 +96,11 @@ protected:
     {
         VeskEditFixture::SetUp();
         setVeskCodeEditHost(&m_host);
-        setBreakpointWindowInterface(&m_breakpoints);
+        setLineBreakpoints(&m_breakpoints);
     }
     void TearDown() override
     {
-        setBreakpointWindowInterface(nullptr);
+        setLineBreakpoints(nullptr);
         setVeskCodeEditHost(nullptr);
         VeskEditFixture::TearDown();
     }
@@ -121,31 +121,31 @@ protected:
 TEST_F(VeskCodeEditDebugTest, MarksComeFromTheBreakpointsWindowOnceUntilTheLinesChange)
 {
     VeskCodeEdit *e = sourceEditor();
-    m_breakpoints.states = {{2, BreakpointWindowInterface::Enabled}, {4, BreakpointWindowInterface::Disabled}};
-    const int kinds[] = {BreakpointWindowInterface::NoBreakpoint, BreakpointWindowInterface::Enabled,
-                         BreakpointWindowInterface::NoBreakpoint, BreakpointWindowInterface::Disabled};
+    m_breakpoints.states = {{2, LineBreakpoints::Enabled}, {4, LineBreakpoints::Disabled}};
+    const int kinds[] = {LineBreakpoints::NoBreakpoint, LineBreakpoints::Enabled,
+                         LineBreakpoints::NoBreakpoint, LineBreakpoints::Disabled};
     for (int round = 0; round < 2; ++round)
         for (int line = 0; line < 4; ++line)
             EXPECT_EQ(mark(e, line), kinds[line]) << "line " << line << " round " << round;
     EXPECT_EQ(m_breakpoints.questions, 4);
 
     // A change of a breakpoint elsewhere is seen once the lines are told to change.
-    m_breakpoints.states[1] = BreakpointWindowInterface::Invalid;
-    EXPECT_EQ(mark(e, 0), BreakpointWindowInterface::NoBreakpoint);
+    m_breakpoints.states[1] = LineBreakpoints::Invalid;
+    EXPECT_EQ(mark(e, 0), LineBreakpoints::NoBreakpoint);
     e->linesChanged();
-    EXPECT_EQ(mark(e, 0), BreakpointWindowInterface::Invalid);
+    EXPECT_EQ(mark(e, 0), LineBreakpoints::Invalid);
     EXPECT_EQ(m_breakpoints.questions, 5);
 }
 
 TEST_F(VeskCodeEditDebugTest, AGutterClickSetsTheBreakpointOfTheLineAndTheMarkFollows)
 {
     VeskCodeEdit *e = sourceEditor();
-    EXPECT_EQ(mark(e, 3), BreakpointWindowInterface::NoBreakpoint);
-    e->setLineMarkKind(3, BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(mark(e, 3), LineBreakpoints::NoBreakpoint);
+    e->setLineMarkKind(3, LineBreakpoints::Enabled);
     const QString path = e->debugPath().path();
     ASSERT_EQ(m_breakpoints.calls.size(), 1u);
     EXPECT_EQ(m_breakpoints.calls[0], (Call{QStringLiteral("set"), path, 4, QStringLiteral("0"), QStringLiteral("2")}));
-    EXPECT_EQ(mark(e, 3), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(mark(e, 3), LineBreakpoints::Enabled);
     // Without a debugger the line numbers have no addresses; they are written with eight digits.
     EXPECT_EQ(e->lineNumberValue(3), -1);
     EXPECT_EQ(e->lineNumberDigits(), 8);
@@ -218,7 +218,7 @@ TEST_F(VeskCodeEditDebugTest, TheMarksOfEveryEditorFollowTheBreakpointListWherev
 {
     // The real list in place of the recording window, installed before the editors open.
     BreakpointList breakpoints;
-    setBreakpointWindowInterface(&breakpoints);
+    setLineBreakpoints(&breakpoints);
     VeskCodeEdit *first = sourceEditor();
     VeskCodeEdit *second = sourceEditor(QStringLiteral("other.c"));
     const QString path = first->debugPath().path();
@@ -231,14 +231,14 @@ TEST_F(VeskCodeEditDebugTest, TheMarksOfEveryEditorFollowTheBreakpointListWherev
     EXPECT_EQ(breakpoints.items()[0]->path, path);
     EXPECT_EQ(breakpoints.items()[0]->line, 2);
     EXPECT_EQ(mark(first, 1), CodeEdit::BreakpointMark);
-    breakpoints.setBreakpoint(second->debugPath().path(), 2, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
+    breakpoints.setBreakpoint(second->debugPath().path(), 2, DebugModes::SourceMode, LineBreakpoints::Enabled);
     EXPECT_EQ(mark(second, 1), CodeEdit::BreakpointMark);
-    breakpoints.setAllStates(BreakpointWindowInterface::Disabled);
+    breakpoints.setAllStates(LineBreakpoints::Disabled);
     EXPECT_EQ(mark(first, 1), CodeEdit::DisabledBreakpointMark);
     EXPECT_EQ(mark(second, 1), CodeEdit::DisabledBreakpointMark);
     breakpoints.clear();
     EXPECT_EQ(mark(first, 1), CodeEdit::NoMark);
-    setBreakpointWindowInterface(&m_breakpoints);
+    setLineBreakpoints(&m_breakpoints);
 }
 
 TEST_F(VeskCodeEditDebugTest, FileDisassemblyViewsNumberAndMarkTheirLinesByTheListing)

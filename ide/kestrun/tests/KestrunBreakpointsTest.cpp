@@ -68,14 +68,14 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyAndKeepsItsMa
     ASSERT_TRUE(w.build(7));
     ASSERT_NE(breakpointWindow, nullptr);
     BreakpointList *breakpoints = breakpointWindow->breakpointList();
-    ASSERT_EQ(breakpointWindowInterface(), breakpoints);
-    breakpoints->setBreakpoint(main, comment, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
-    breakpoints->setBreakpoint(main, print, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
+    ASSERT_EQ(lineBreakpoints(), breakpoints);
+    breakpoints->setBreakpoint(main, comment, DebugModes::SourceMode, LineBreakpoints::Enabled);
+    breakpoints->setBreakpoint(main, print, DebugModes::SourceMode, LineBreakpoints::Enabled);
 
     actionTable->DebugStartActive->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 3; })) << "state " << w.runState();
-    EXPECT_EQ(breakpoints->breakpointState(main, comment, DebugModes::SourceMode), BreakpointWindowInterface::Invalid);
-    EXPECT_EQ(breakpoints->breakpointState(main, print, DebugModes::SourceMode), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(breakpoints->breakpointState(main, comment, DebugModes::SourceMode), LineBreakpoints::Invalid);
+    EXPECT_EQ(breakpoints->breakpointState(main, print, DebugModes::SourceMode), LineBreakpoints::Enabled);
     EXPECT_EQ(breakpoints->breakpointDescription(main, comment, DebugModes::SourceMode), QStringLiteral("No code for breakpoint"));
     const QString commentRow = QStringLiteral("main.c, line %1").arg(comment);
     EXPECT_EQ(shownTip(commentRow), QStringLiteral("No code for breakpoint"));
@@ -90,8 +90,8 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyAndKeepsItsMa
 
     w.debugStopClicked();
     EXPECT_EQ(w.runState(), 0);
-    EXPECT_EQ(breakpoints->breakpointState(main, comment, DebugModes::SourceMode), BreakpointWindowInterface::Invalid);
-    EXPECT_EQ(breakpoints->breakpointState(main, print, DebugModes::SourceMode), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(breakpoints->breakpointState(main, comment, DebugModes::SourceMode), LineBreakpoints::Invalid);
+    EXPECT_EQ(breakpoints->breakpointState(main, print, DebugModes::SourceMode), LineBreakpoints::Enabled);
     EXPECT_EQ(shownTip(commentRow), QStringLiteral("No code for breakpoint"));
 }
 
@@ -108,8 +108,8 @@ TEST_F(KestrunBreakpointsTest, TheCaretsLineSelectsItsBreakpointInTheWindow)
     ASSERT_GT(comment, 1);
     ASSERT_GT(print, 1);
     BreakpointList *breakpoints = breakpointWindow->breakpointList();
-    breakpoints->setBreakpoint(main, comment, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
-    breakpoints->setBreakpoint(main, print, DebugModes::SourceMode, BreakpointWindowInterface::Enabled);
+    breakpoints->setBreakpoint(main, comment, DebugModes::SourceMode, LineBreakpoints::Enabled);
+    breakpoints->setBreakpoint(main, print, DebugModes::SourceMode, LineBreakpoints::Enabled);
     auto *edit = dynamic_cast<CodeEdit *>(w.openFile(Path(main)));
     ASSERT_NE(edit, nullptr);
     // The editor of the focus is the one followed.
@@ -174,7 +174,7 @@ TEST_F(KestrunBreakpointsTest, BreakpointsFromAScriptTheEditorAndTheWindowStopIn
     breakpointWindow->newBreakpoint();
     BreakpointWindow::setDialogRunner({});
     ASSERT_EQ(breakpointWindow->breakpoints().size(), 3);
-    EXPECT_EQ(breakpointWindow->breakpointState(main, length, DebugModes::SourceMode), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(breakpointWindow->breakpointState(main, length, DebugModes::SourceMode), LineBreakpoints::Enabled);
 
     // Each stop: the file and line shown, and the row marked bold.
     auto where = [&]() -> QString {

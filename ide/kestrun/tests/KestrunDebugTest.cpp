@@ -5,6 +5,7 @@
 #include "IdeSessionFixture.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/codeedit/LineBreakpoints.h"
 #include "editors/codeedit/QCodeBuffer.h"
 #include "editors/veskedit/DisassemblyCodeEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
@@ -15,7 +16,6 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/DebugDialogs.h"
 #include "ide/ui/UiHost.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/debug/AutosWindow.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
@@ -248,7 +248,7 @@ TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
     const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
     const int printLine = lineOf(main, "printf(\"%s\\n\", greeting);");
     ASSERT_TRUE(w.build(7));
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     ASSERT_NE(breakpoints, nullptr);
 
     const struct
@@ -271,8 +271,8 @@ TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
         settings().value(EnvironmentSetting::DebuggerSetInitialBreakpoint)->setValue(c.when);
         settings().value(EnvironmentSetting::DebuggerInitialBreakpoint)->setValue(c.expression);
         breakpoints->setBreakpoint(main, printLine, DebugModes::SourceMode,
-                                   c.breakpointOnPrint ? BreakpointWindowInterface::Enabled
-                                                       : BreakpointWindowInterface::NoBreakpoint);
+                                   c.breakpointOnPrint ? LineBreakpoints::Enabled
+                                                       : LineBreakpoints::NoBreakpoint);
         w.veskStatusBar()->clearMessage();
         asked.clear();
         auto *terminal = mainWindow().debugTerminalWindow()->terminal();

@@ -5,9 +5,9 @@
 #include "IdeSessionFixture.h"
 
 #include "editors/binaryedit/BinaryEdit.h"
+#include "editors/codeedit/LineBreakpoints.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/debug/BreakpointWindow.h"
 #include "script/ESContext.h"
 #include "ide/windows/targets/ElfDwarfKestrunWindow.h"
@@ -245,6 +245,6 @@ TEST_F(KestrunSessionTest, BreakpointsAScriptSetsAreKeptInTheSession)
     EXPECT_EQ(kept.elementsByTagName(QStringLiteral("BreakpointListItem")).count(), 2);
 
     w.openSolution(solution);
-    EXPECT_EQ(breakpointWindow->breakpointState(main, 41, DebugModes::SourceMode), BreakpointWindowInterface::Enabled);
-    EXPECT_EQ(breakpointWindow->breakpointState(main, 42, DebugModes::SourceMode), BreakpointWindowInterface::Disabled);
+    EXPECT_EQ(breakpointWindow->breakpointState(main, 41, DebugModes::SourceMode), LineBreakpoints::Enabled);
+    EXPECT_EQ(breakpointWindow->breakpointState(main, 42, DebugModes::SourceMode), LineBreakpoints::Disabled);
 }

@@ -9,6 +9,7 @@
 #include "debuginfo/DwarfInformation.h"
 #include "debuginfo/ElfDwarfFile.h"
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/codeedit/LineBreakpoints.h"
 #include "ide/actions/Actions.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
@@ -248,10 +249,10 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     EXPECT_GE(compareTipsWithGdbs(source, theirs[5].frames[0]), 2);
     clickGutter(source, markedLine("RECURSE_BOTTOM"));
     clickGutter(source, markedLine("LONG_RETURN"));
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     ASSERT_NE(breakpoints, nullptr);
     EXPECT_EQ(breakpoints->breakpointState(source->path().path(), markedLine("RECURSE_BOTTOM"), DebugModes::SourceMode),
-              BreakpointWindowInterface::Enabled);
+              LineBreakpoints::Enabled);
     press(actionTable->DebugGo);
     ours.push_back(record());
 
@@ -333,7 +334,7 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     press(actionTable->DebugRunToCursor);
     ours.push_back(record());
     EXPECT_EQ(breakpoints->breakpointState(source->path().path(), markedLine("MAIN_DONE"), DebugModes::SourceMode),
-              BreakpointWindowInterface::NoBreakpoint);
+              LineBreakpoints::NoBreakpoint);
 
     ASSERT_EQ(ours.size(), theirs.size());
     for (std::size_t i = 0; i < theirs.size(); ++i) {
@@ -409,7 +410,7 @@ TEST_F(KestrunSideBySideTest, BreakpointsFromAScriptTheEditorAndTheWindowHitInGd
     BreakpointWindow::setDialogRunner({});
     clickGutter(source, done);
     for (int line : {leaf, longReturn, recurse, done})
-        EXPECT_EQ(breakpointWindow->breakpointState(file, line, DebugModes::SourceMode), BreakpointWindowInterface::Enabled) << line;
+        EXPECT_EQ(breakpointWindow->breakpointState(file, line, DebugModes::SourceMode), LineBreakpoints::Enabled) << line;
 
     QStringList order;
     for (int i = 0; i < runs && !HasFatalFailure(); ++i) {
@@ -537,7 +538,7 @@ TEST_F(KestrunCountLoopTest, AValuedBreakpointFromTheDialogStopsWhereGdbsConditi
     BreakpointListItem *valued = breakpointWindow->breakpoints().back();
     ASSERT_EQ(valued->type, BreakpointListItem::DataValued);
     EXPECT_EQ(valued->value, 6u);
-    EXPECT_EQ(valued->state, BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(valued->state, LineBreakpoints::Enabled);
     clickGutter(edit, done);
     EXPECT_EQ(ideStops(2), gdbOrder);
 }

@@ -226,7 +226,7 @@ TEST_F(VeskWindowSolutionTest, SolutionThatFailsToLoadLeavesNothingOpenAndTheSta
 TEST_F(VeskWindowSolutionTest, ClosingTheSolutionEmptiesBreakpointsWatchesAndBoxes)
 {
     BreakpointList breakpoints;
-    setBreakpointWindowInterface(&breakpoints);
+    setLineBreakpoints(&breakpoints);
     VeskWindow &w = window();
     auto *watch = new WatchWindow(&w, QStringLiteral("Watch 1"));
     w.openSolution(sampleSolution());
@@ -242,7 +242,7 @@ TEST_F(VeskWindowSolutionTest, ClosingTheSolutionEmptiesBreakpointsWatchesAndBox
     EXPECT_TRUE(watch->watchExpressions().isEmpty());
     EXPECT_EQ(w.d->m_activeProjectCombo->count(), 0);
     EXPECT_EQ(w.d->m_buildConfigurationCombo->count(), 0);
-    setBreakpointWindowInterface(nullptr);
+    setLineBreakpoints(nullptr);
 }
 
 TEST_F(VeskWindowSolutionTest, SessionPathIsAbsoluteAndCutAtTheLastDot)

@@ -83,8 +83,8 @@ BreakpointList::BreakpointList(QObject *parent) : QObject(parent)
 
 BreakpointList::~BreakpointList()
 {
-    if (breakpointWindowInterface() == this)
-        setBreakpointWindowInterface(nullptr);
+    if (lineBreakpoints() == this)
+        setLineBreakpoints(nullptr);
 }
 
 QList<BreakpointListItem *> BreakpointList::items() const

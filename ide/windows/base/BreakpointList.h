@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/windows/base/DebugWindowsInterface.h"
+#include "editors/codeedit/LineBreakpoints.h"
 
 #include <QList>
 #include <QObject>
@@ -100,7 +100,7 @@ struct BreakpointGroup
 // The breakpoints of the solution in groups, without a display: what the breakpoints window shows,
 // the editors' marks ask, the debugger holds while a session runs and the session file keeps. Every
 // change of its breakpoints, their states or their placing emits changed() once.
-class BreakpointList : public QObject, public BreakpointWindowInterface
+class BreakpointList : public QObject, public LineBreakpoints
 {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "debugger/core/EvaluationContext.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/ExpressionType.h"
+#include "editors/codeedit/LineBreakpoints.h"
 #include "foundation/HException.h"
 #include "foundation/Numbers.h"
 #include "foundation/ObjectSerializer.h"
@@ -17,7 +18,6 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/windows/base/DebugSessionInterface.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -161,9 +161,9 @@ public:
 QIcon stateIcon(int state)
 {
     switch (state) {
-    case BreakpointWindowInterface::Disabled:
+    case LineBreakpoints::Disabled:
         return QIcon(*iconBreakpointDisabled());
-    case BreakpointWindowInterface::Invalid:
+    case LineBreakpoints::Invalid:
         return QIcon(*iconBreakpointQuestion());
     default:
         return QIcon(*iconBreakpoint());
@@ -310,8 +310,8 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
     connect(&m_breakpoints, &BreakpointList::changed, this, &BreakpointWindow::refreshList);
     connect(&m_breakpoints, &BreakpointList::lineBreakpointSelected, this, &BreakpointWindow::selectBreakpoint);
     connect(&m_breakpoints, &BreakpointList::newBreakpointRequested, this, &BreakpointWindow::newBreakpoint);
-    if (!breakpointWindowInterface()) {
-        setBreakpointWindowInterface(&m_breakpoints);
+    if (!lineBreakpoints()) {
+        setLineBreakpoints(&m_breakpoints);
         // The installed list follows the session: the states after each stop, and the placed
         // breakpoints forgotten (not removed) when it ends.
         if (DebugSessionInterface *session = debugSessionInterface()) {
@@ -469,14 +469,14 @@ void BreakpointWindow::enableBreakpointGroup()
 {
     QTreeWidgetItem *row = m_list->currentItem();
     if (row && row->type() == GroupRow)
-        setGroupState(row->text(0), BreakpointWindowInterface::Enabled);
+        setGroupState(row->text(0), LineBreakpoints::Enabled);
 }
 
 void BreakpointWindow::disableBreakpointGroup()
 {
     QTreeWidgetItem *row = m_list->currentItem();
     if (row && row->type() == GroupRow)
-        setGroupState(row->text(0), BreakpointWindowInterface::Disabled);
+        setGroupState(row->text(0), LineBreakpoints::Disabled);
 }
 
 void BreakpointWindow::deleteBreakpointGroup()
@@ -556,17 +556,17 @@ void BreakpointWindow::toggleBreakpointEnable()
     BreakpointListItem *item = selectedBreakpoint();
     if (!item)
         return;
-    if (item->state == BreakpointWindowInterface::Enabled)
-        setItemState(item, BreakpointWindowInterface::Disabled);
-    else if (item->state == BreakpointWindowInterface::Disabled)
-        setItemState(item, BreakpointWindowInterface::Enabled);
+    if (item->state == LineBreakpoints::Enabled)
+        setItemState(item, LineBreakpoints::Disabled);
+    else if (item->state == LineBreakpoints::Disabled)
+        setItemState(item, LineBreakpoints::Enabled);
     m_breakpoints.reapply();
 }
 
 void BreakpointWindow::deleteBreakpoint()
 {
     if (BreakpointListItem *item = selectedBreakpoint())
-        setItemState(item, BreakpointWindowInterface::NoBreakpoint);
+        setItemState(item, LineBreakpoints::NoBreakpoint);
 }
 
 void BreakpointWindow::del()
@@ -638,7 +638,7 @@ void BreakpointWindow::newBreakpoint()
     if (runDialog(dialog.get()) == QDialog::Accepted) {
         BreakpointListItem fields;
         applyDialog(*dialog, fields);
-        selectBreakpoint(m_breakpoints.addItem(fields, BreakpointWindowInterface::Enabled));
+        selectBreakpoint(m_breakpoints.addItem(fields, LineBreakpoints::Enabled));
     }
 }
 
@@ -652,10 +652,10 @@ void BreakpointWindow::editItem(BreakpointListItem *item)
     BreakpointListItem fields;
     fields.copyFields(*item);
     applyDialog(*dialog, fields);
-    m_breakpoints.setItemState(item, BreakpointWindowInterface::Disabled);
+    m_breakpoints.setItemState(item, LineBreakpoints::Disabled);
     fields.state = item->state;
     item->copyFields(fields);
-    setItemState(item, BreakpointWindowInterface::Enabled);
+    setItemState(item, LineBreakpoints::Enabled);
     m_breakpoints.applyChain(item);
 }
 
@@ -869,17 +869,17 @@ void BreakpointWindow::clearList()
 
 void BreakpointWindow::deleteAllBreakpoints()
 {
-    m_breakpoints.setAllStates(BreakpointWindowInterface::NoBreakpoint);
+    m_breakpoints.setAllStates(LineBreakpoints::NoBreakpoint);
 }
 
 void BreakpointWindow::enableAllBreakpoints()
 {
-    m_breakpoints.setAllStates(BreakpointWindowInterface::Enabled);
+    m_breakpoints.setAllStates(LineBreakpoints::Enabled);
 }
 
 void BreakpointWindow::disableAllBreakpoints()
 {
-    m_breakpoints.setAllStates(BreakpointWindowInterface::Disabled);
+    m_breakpoints.setAllStates(LineBreakpoints::Disabled);
 }
 
 // One "BreakpointListItem" element per breakpoint of the source view.
@@ -932,7 +932,7 @@ BreakpointListItem *BreakpointWindow::setLineBreakpoint(const QString &fileName,
         setItemState(item, state);
         return item;
     }
-    if (state != BreakpointWindowInterface::Enabled)
+    if (state != LineBreakpoints::Enabled)
         return nullptr;
     return m_breakpoints.addLine(m_breakpoints.activeGroup(), fileName, line, DebugModes::SourceMode, state);
 }

@@ -27,7 +27,8 @@ class QTreeWidgetItem;
 
 // The breakpoints of the solution in groups, shown as a list: a row per group, under it a row per
 // breakpoint, under that a row naming the breakpoint it is chained from. The window owns the
-// breakpoint list, installs it as the breakpoints interface and shows each change of it. The
+// breakpoint list, installs it as the breakpoints the editors and the
+// main window ask (setLineBreakpoints) and shows each change of it. The
 // session keeps one "BreakpointListItem" element per breakpoint row.
 class BreakpointWindow : public QWidget, public SessionObject, public ScriptObjectProvider
 {
@@ -81,7 +82,7 @@ public:
     }
     void setAddressBreakpoint(std::uint32_t address) { m_breakpoints.setAddressBreakpoint(address); }
     void setExpressionBreakpoint(const QString &path, int line, const QString &expression,
-                                 int state = BreakpointWindowInterface::Enabled)
+                                 int state = LineBreakpoints::Enabled)
     {
         m_breakpoints.setExpressionBreakpoint(path, line, expression, state);
     }

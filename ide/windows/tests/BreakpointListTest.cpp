@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int None = BreakpointWindowInterface::NoBreakpoint;
-constexpr int On = BreakpointWindowInterface::Enabled;
-constexpr int Off = BreakpointWindowInterface::Disabled;
-constexpr int Refused = BreakpointWindowInterface::Invalid;
+constexpr int None = LineBreakpoints::NoBreakpoint;
+constexpr int On = LineBreakpoints::Enabled;
+constexpr int Off = LineBreakpoints::Disabled;
+constexpr int Refused = LineBreakpoints::Invalid;
 
 class FakeBreakpoint : public DebuggerBreakpoint
 {
@@ -420,13 +420,13 @@ TEST(BreakpointListTest, WhileDebuggingAChainIsMadeOnceBothEndsAreSetAndKeptWhen
 TEST(BreakpointListTest, TheWindowShowsTheListAndWhyTheDebuggerRefusedABreakpoint)
 {
     BreakpointWindow window;
-    ASSERT_EQ(breakpointWindowInterface(), window.breakpointList());
+    ASSERT_EQ(lineBreakpoints(), window.breakpointList());
     RecordingPlacer debugger;
     debugger.refusals.insert(QStringLiteral("count > 3"), QStringLiteral("Only equality comparison supported"));
     window.breakpointList()->setPlacer(&debugger);
 
     // The gutter's way in: the installed interface is the window's list.
-    breakpointWindowInterface()->setBreakpoint(QStringLiteral("/s/a.c"), 12, DebugModes::SourceMode, On);
+    lineBreakpoints()->setBreakpoint(QStringLiteral("/s/a.c"), 12, DebugModes::SourceMode, On);
     window.setExpressionBreakpoint(QString(), 0, QStringLiteral("count > 3"));
     window.setAllBreakpoints();
     QTreeWidget *list = window.list();

@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int Enabled = BreakpointWindowInterface::Enabled;
-constexpr int Disabled = BreakpointWindowInterface::Disabled;
+constexpr int Enabled = LineBreakpoints::Enabled;
+constexpr int Disabled = LineBreakpoints::Disabled;
 
 // "group: text ..." for each group row in order; a chained-from row is "<text".
 QStringList shownRows(const BreakpointWindow &window)
@@ -233,7 +233,7 @@ TEST_F(BreakpointWindowTest, NextWrapsAmongSiblingsPreviousWalksTheRowsShownAndB
     window.toggleBreakpointEnable();
     EXPECT_EQ(items[1]->state, Enabled);
     window.deleteBreakpoint();
-    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 2, DebugModes::SourceMode), BreakpointWindowInterface::NoBreakpoint);
+    EXPECT_EQ(window.breakpointState(QStringLiteral("/s/a.c"), 2, DebugModes::SourceMode), LineBreakpoints::NoBreakpoint);
     EXPECT_EQ(window.breakpoints().size(), 3);
 }
 

@@ -86,6 +86,30 @@ QTreeWidgetItem *previousSibling(QTreeWidgetItem *item)
     return parent ? parent->child(index - 1) : tree->topLevelItem(index - 1);
 }
 
+// The row after the item in the tree's order (its first child, else the next sibling of it or of
+// its nearest ancestor that has one); null after the last.
+QTreeWidgetItem *nextInTree(QTreeWidgetItem *item)
+{
+    if (item->childCount())
+        return item->child(0);
+    for (QTreeWidgetItem *up = item; up; up = up->parent())
+        if (QTreeWidgetItem *next = nextSibling(up))
+            return next;
+    return nullptr;
+}
+
+// The row before the item in the tree's order (the deepest last row under the previous sibling,
+// else the parent); null before the first.
+QTreeWidgetItem *previousInTree(QTreeWidgetItem *item)
+{
+    QTreeWidgetItem *before = previousSibling(item);
+    if (!before)
+        return item->parent();
+    while (before->childCount())
+        before = before->child(before->childCount() - 1);
+    return before;
+}
+
 EnvironmentPropertyValue *importedFilesSetting()
 {
     return environmentSettings ? environmentSettings->value(EnvironmentSetting::HelpSystemFilesList) : nullptr;
@@ -547,26 +571,27 @@ void HelpContentsWidget::selectContentsItem(HelpContentsListItem *item)
     m_selectionEnabled = true;
 }
 
-void HelpContentsWidget::select(HelpContentsListItem *item)
+bool HelpContentsWidget::makeCurrent(QTreeWidgetItem *item)
 {
     if (!item)
-        return;
+        return false;
     m_list->scrollToItem(item);
     m_list->setCurrentItem(item);
     item->setSelected(true);
-    selectContentsItem(item);
+    return true;
+}
+
+void HelpContentsWidget::select(HelpContentsListItem *item)
+{
+    if (makeCurrent(item))
+        selectContentsItem(item);
 }
 
 void HelpContentsWidget::setTopic(QTreeWidgetItem *item)
 {
-    if (!item)
-        return;
-    m_list->scrollToItem(item);
-    m_list->setCurrentItem(item);
-    item->setSelected(true);
-    auto *entry = dynamic_cast<HelpContentsListItem *>(item);
-    if (entry && !entry->webLink)
-        selectContentsItem(entry);
+    // A web link is only made current, as a click on it is.
+    if (makeCurrent(item))
+        clicked(item);
 }
 
 void HelpContentsWidget::clicked(QTreeWidgetItem *item)
@@ -593,45 +618,25 @@ void HelpContentsWidget::doubleClicked(QTreeWidgetItem *item)
         host->externalBrowserShowURL(url);
 }
 
-HelpContentsListItem *HelpContentsWidget::nextTopicItem() const
+HelpContentsListItem *HelpContentsWidget::topicFrom(QTreeWidgetItem *(*step)(QTreeWidgetItem *)) const
 {
     QTreeWidgetItem *item = m_list->selectedItems().isEmpty() ? m_list->currentItem() : m_list->selectedItems().first();
-    if (!item)
-        return nullptr;
-    do {
-        if (item->childCount()) {
-            item = item->child(0);
-        } else {
-            QTreeWidgetItem *up = item;
-            item = nullptr;
-            while (up && !(item = nextSibling(up)))
-                up = up->parent();
-        }
+    while (item && (item = step(item))) {
         auto *entry = dynamic_cast<HelpContentsListItem *>(item);
-        if (!item || (entry && !entry->url().isEmpty()))
+        if (entry && !entry->url().isEmpty())
             return entry;
-    } while (item);
+    }
     return nullptr;
+}
+
+HelpContentsListItem *HelpContentsWidget::nextTopicItem() const
+{
+    return topicFrom(nextInTree);
 }
 
 HelpContentsListItem *HelpContentsWidget::previousTopicItem() const
 {
-    QTreeWidgetItem *item = m_list->selectedItems().isEmpty() ? m_list->currentItem() : m_list->selectedItems().first();
-    if (!item)
-        return nullptr;
-    do {
-        if (QTreeWidgetItem *before = previousSibling(item)) {
-            item = before;
-            while (item->childCount())
-                item = item->child(item->childCount() - 1);
-        } else {
-            item = item->parent();
-        }
-        auto *entry = dynamic_cast<HelpContentsListItem *>(item);
-        if (!item || (entry && !entry->url().isEmpty()))
-            return entry;
-    } while (item);
-    return nullptr;
+    return topicFrom(previousInTree);
 }
 
 void HelpContentsWidget::nextTopic()
@@ -721,37 +726,45 @@ void HelpSearchList::showResults()
     m_pending.clear();
 }
 
-HelpIndexWindow::HelpIndexWindow(QWidget *parent) : QWidget(parent)
+HelpTopicsPane::HelpTopicsPane(QWidget *parent, const QString &heading, int topicStep)
+    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_topicStep(topicStep)
 {
     setObjectName(QStringLiteral("$ide_help_window"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addSpacing(5);
-    layout->addWidget(new QLabel(QStringLiteral("1. Type keywords"), this));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(4);
+    m_layout->addSpacing(5);
+    m_layout->addWidget(new QLabel(heading, this));
     m_word = new VeskLineEdit(this);
-    layout->addWidget(m_word);
-    layout->addWidget(new QLabel(QStringLiteral("2. Or choose keywords"), this));
-    m_list = new HelpIndexList(this);
-    layout->addWidget(m_list);
+    m_layout->addWidget(m_word);
+    setFocusProxy(m_word);
+}
+
+void HelpTopicsPane::addTopics(const std::function<void(QTreeWidgetItem *)> &chosen)
+{
     m_result = new QLabel(this);
-    layout->addWidget(m_result);
+    m_layout->addWidget(m_result);
     m_topics = new HelpSearchList(this);
-    layout->addWidget(m_topics);
-    setSearchResult(0);
+    m_layout->addWidget(m_topics);
+    showTopicCount(0);
+    connect(m_topics, &QTreeWidget::currentItemChanged, this, [chosen](QTreeWidgetItem *item) { chosen(item); });
+    connect(m_topics, &QTreeWidget::itemClicked, this, [chosen](QTreeWidgetItem *item) { chosen(item); });
+}
+
+void HelpTopicsPane::showTopicCount(int count)
+{
+    m_result->setText(QStringLiteral("%1. Choose a topic (%2 found)").arg(m_topicStep).arg(count));
+}
+
+HelpIndexWindow::HelpIndexWindow(QWidget *parent) : HelpTopicsPane(parent, QStringLiteral("1. Type keywords"), 3)
+{
+    paneLayout()->addWidget(new QLabel(QStringLiteral("2. Or choose keywords"), this));
+    m_list = new HelpIndexList(this);
+    paneLayout()->addWidget(m_list);
+    addTopics([this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
     connect(m_word, &QLineEdit::textChanged, this, &HelpIndexWindow::wordChanged);
     connect(m_word, &QLineEdit::returnPressed, this, &HelpIndexWindow::searchClicked);
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { indexSelectionChanged(item); });
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { indexSelectionChanged(item); });
-    connect(m_topics, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
-    connect(m_topics, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
-    setFocusProxy(m_word);
-}
-
-void HelpIndexWindow::setSearchResult(int count)
-{
-    m_result->setText(QStringLiteral("3. Choose a topic (%1 found)").arg(count));
 }
 
 HelpIndexListItem *HelpIndexWindow::findWord(const QString &word) const
@@ -855,41 +868,21 @@ void HelpIndexWindow::topicSelectionChanged(QTreeWidgetItem *item)
 
 // ---- search
 
-HelpSearchWindow::HelpSearchWindow(QWidget *parent) : QWidget(parent)
+HelpSearchWindow::HelpSearchWindow(QWidget *parent)
+    : HelpTopicsPane(parent, QStringLiteral("1. What are you searching for?"), 2)
 {
-    setObjectName(QStringLiteral("$ide_help_window"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addSpacing(5);
-    layout->addWidget(new QLabel(QStringLiteral("1. What are you searching for?"), this));
-    m_word = new VeskLineEdit(this);
-    layout->addWidget(m_word);
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
     row->addStretch(1);
     auto *button = new QPushButton(QIcon(*iconSearch()), QStringLiteral(" Search"), this);
     button->setObjectName(QStringLiteral("search-button"));
     row->addWidget(button);
-    layout->addLayout(row);
-    m_result = new QLabel(this);
-    layout->addWidget(m_result);
-    m_topics = new HelpSearchList(this);
-    layout->addWidget(m_topics);
-    setSearchResult(0);
+    paneLayout()->addLayout(row);
+    addTopics([this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
     // Typing alone does not search: wordChanged does nothing.
     connect(m_word, &QLineEdit::textChanged, this, &HelpSearchWindow::wordChanged);
     connect(m_word, &QLineEdit::returnPressed, this, &HelpSearchWindow::searchClicked);
     connect(button, &QPushButton::clicked, this, &HelpSearchWindow::searchClicked);
-    connect(m_topics, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
-    connect(m_topics, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
-    setFocusProxy(m_word);
-}
-
-void HelpSearchWindow::setSearchResult(int count)
-{
-    m_result->setText(QStringLiteral("2. Choose a topic (%1 found)").arg(count));
 }
 
 void HelpSearchWindow::searchClicked()

@@ -8,12 +8,14 @@
 #include <QWidget>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class JobQueue;
 class QLabel;
 class QToolBar;
+class QVBoxLayout;
 class TextLogWidget;
 class VeskLineEdit;
 class VeskPopupMenu;
@@ -128,6 +130,10 @@ private:
     HelpContentsListItem *addPDFNodes(const QString &pdf, const PdfOutlineNode &node, HelpContentsListItem *parent,
                                       int depth);
     void conversionDone(int status);
+    // The first row with a page, stepping from the selected row (the current one when none is).
+    HelpContentsListItem *topicFrom(QTreeWidgetItem *(*step)(QTreeWidgetItem *)) const;
+    // Scrolls to the row and makes it current and selected; false for none.
+    bool makeCurrent(QTreeWidgetItem *item);
 
     QToolBar *m_toolBar;
     HelpContentsList *m_list;
@@ -184,9 +190,39 @@ private:
     std::vector<Result> m_pending;   // ascending URL
 };
 
+// What the "Index" and "Search" panes share (object name "$ide_help_window"): the numbered heading
+// over the word field at the top, which takes the pane's focus, and below what the pane adds the
+// line "N. Choose a topic (n found)" over the ranked topic list.
+class HelpTopicsPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    VeskLineEdit *wordField() const { return m_word; }
+    HelpSearchList *topics() const { return m_topics; }
+    QLabel *resultLabel() const { return m_result; }
+
+protected:
+    // The heading and the word field; the topics are the pane's step topicStep.
+    HelpTopicsPane(QWidget *parent, const QString &heading, int topicStep);
+
+    QVBoxLayout *paneLayout() const { return m_layout; }
+    // Appends the count line, at 0, and the topic list; a topic made current or clicked goes to chosen.
+    void addTopics(const std::function<void(QTreeWidgetItem *)> &chosen);
+    void showTopicCount(int count);
+
+    VeskLineEdit *m_word;
+    QLabel *m_result = nullptr;
+    HelpSearchList *m_topics = nullptr;
+
+private:
+    QVBoxLayout *m_layout;
+    int m_topicStep;
+};
+
 // The dock window "Index": every indexed word; typing moves to the nearest word, choosing one lists
 // its pages ranked by occurrences.
-class HelpIndexWindow : public QWidget
+class HelpIndexWindow : public HelpTopicsPane
 {
     Q_OBJECT
 
@@ -194,9 +230,6 @@ public:
     explicit HelpIndexWindow(QWidget *parent);
 
     HelpIndexList *list() const { return m_list; }
-    VeskLineEdit *wordField() const { return m_word; }
-    HelpSearchList *topics() const { return m_topics; }
-    QLabel *resultLabel() const { return m_result; }
     HelpIndexListItem *findWord(const QString &word) const;
     QString currentWord() const;
     void forgetShownEntry() { m_shown = nullptr; }
@@ -204,7 +237,7 @@ public:
 public slots:
     void clearClicked();
     void searchClicked();
-    void setSearchResult(int count);
+    void setSearchResult(int count) { showTopicCount(count); }
     void wordChanged(const QString &text);
     void indexSelectionChanged(QTreeWidgetItem *item);
     void topicSelectionChanged(QTreeWidgetItem *item);
@@ -214,27 +247,20 @@ signals:
 
 private:
     HelpIndexList *m_list;
-    VeskLineEdit *m_word;
-    QLabel *m_result;
-    HelpSearchList *m_topics;
     HelpIndexListItem *m_shown = nullptr;
     bool m_handling = true;
 };
 
 // The dock window "Search": full-text search over the help index, best pages first.
-class HelpSearchWindow : public QWidget
+class HelpSearchWindow : public HelpTopicsPane
 {
     Q_OBJECT
 
 public:
     explicit HelpSearchWindow(QWidget *parent);
 
-    VeskLineEdit *wordField() const { return m_word; }
-    HelpSearchList *topics() const { return m_topics; }
-    QLabel *resultLabel() const { return m_result; }
-
 public slots:
-    void setSearchResult(int count);
+    void setSearchResult(int count) { showTopicCount(count); }
     void searchClicked();
     void wordChanged(const QString &) {}
     void topicSelectionChanged(QTreeWidgetItem *item);
@@ -242,9 +268,4 @@ public slots:
 signals:
     void search(const QStringList &words, HelpSearchList *list);
     void topicSelected(const QString &url, const QStringList &words);
-
-private:
-    VeskLineEdit *m_word;
-    HelpSearchList *m_topics;
-    QLabel *m_result;
 };

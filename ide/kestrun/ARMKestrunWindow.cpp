@@ -8,7 +8,9 @@
 #include "debuginfo/LoadFileFactory.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Macros.h"
+#include "ide/kestrun/DockWindowTable.h"
 #include "debuginfo/ObjectFileInterface.h"
+#include "ide/ui/DeferredWindow.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/debug/ETBWindow.h"
@@ -45,14 +47,17 @@ struct RegisterWindowRow
     QWidget *(*make)(QWidget *parent);
     const char *caption;
     const char *name;
+    const QMetaObject *windowClass;
 };
 
 // The action's text has no blank in "EmbeddedICE", the caption has one.
-constexpr RegisterWindowRow registerWindowRows[] = {
+const RegisterWindowRow registerWindowRows[] = {
     {"EmbeddedICE Registers", "ShowEmbeddedICEWindow", makeRegisterWindow<ICEWindow>, "Embedded ICE Registers",
-     "ICEWindow"},
-    {"ETM Registers", "ShowETMWindow", makeRegisterWindow<ETMWindow>, "ETM Registers", "ETMWindow"},
-    {"ETB Registers", "ShowETBWindow", makeRegisterWindow<ETBWindow>, "ETB Registers", "ETBWindow"},
+     "ICEWindow", &ICEWindow::staticMetaObject},
+    {"ETM Registers", "ShowETMWindow", makeRegisterWindow<ETMWindow>, "ETM Registers", "ETMWindow",
+     &ETMWindow::staticMetaObject},
+    {"ETB Registers", "ShowETBWindow", makeRegisterWindow<ETBWindow>, "ETB Registers", "ETBWindow",
+     &ETBWindow::staticMetaObject},
 };
 
 } // namespace
@@ -68,16 +73,28 @@ ARMKestrunWindow::ARMKestrunWindow()
     m_debugger->setParent(this);
     theDebugger = m_debugger;
     // The debug-register windows, each with its show action, docked at the bottom and registered by
-    // name.
+    // name. No layout shows them at start: each is a stand-in until it is first shown or asked for.
     for (const RegisterWindowRow &row : registerWindowRows) {
         const QString text = QString::fromLatin1(row.actionText);
         auto *show = new VeskAction(text, QIcon(QPixmap()), text, QKeySequence(), this, row.actionName);
-        QWidget *window = row.make(this);
+        auto *standIn = new DeferredWindow(this, row.windowClass, [this, &row, show](DeferredWindow *self) {
+            QWidget *window = row.make(this);
+            window->setWindowTitle(self->windowTitle());
+            replaceDockWindow(self, window);
+            GUIBuilder::registerObject(window, QString::fromLatin1(row.name));
+            auto *focus = new WindowAction(this, window);
+            connect(show, &VeskAction::activated, focus, &WindowAction::focus);
+            connectLateWindow(window);
+            handOverWhatItHeard(self, window);
+            return window;
+        });
+        followDebugSession(standIn);
         // The caption first: the window's dock settings are keyed by it.
-        window->setWindowTitle(QString::fromLatin1(row.caption));
-        dockWindow(window, 3, false, false, false);
-        GUIBuilder::registerObject(window, QString::fromLatin1(row.name));
-        auto *focus = new WindowAction(this, window);
+        standIn->setWindowTitle(QString::fromLatin1(row.caption));
+        dockWindow(standIn, 3, false, false, false);
+        GUIBuilder::registerObject(standIn, QString::fromLatin1(row.name));
+        // The stand-in's action goes with it.
+        auto *focus = new WindowAction(standIn, standIn);
         connect(show, &VeskAction::activated, focus, &WindowAction::focus);
     }
     connect(this, &KestrunWindow::usingLoadFile, this, &ARMKestrunWindow::onUsingLoadFile);

@@ -1,9 +1,12 @@
 #include "ide/kestrun/DockWindowTable.h"
 
 #include "editors/codeedit/ClipboardRingWindow.h"
+#include "ide/ui/DeferredWindow.h"
+#include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/AutosWindow.h"
 #include "ide/windows/debug/BreakpointWindow.h"
 #include "ide/windows/debug/CallWindow.h"
+#include "ide/windows/debug/DisplayWindow.h"
 #include "ide/windows/debug/ExecutionCountWindow.h"
 #include "ide/windows/debug/GlobalsWindow.h"
 #include "ide/windows/debug/LocalsWindow.h"
@@ -85,6 +88,41 @@ Pane *makeTargetWindow(QWidget *parent)
     return dockPane(window);
 }
 
+// What the debug session has told a stand-in of a display window, handed to the window built in
+// its place so that it shows what it would have shown had it been there all along.
+class SessionRecord : public QObject
+{
+public:
+    explicit SessionRecord(DeferredWindow *standIn) : QObject(standIn)
+    {
+        DebugSessionInterface *session = debugSessionInterface();
+        if (!session)
+            return;
+        connect(session, &DebugSessionInterface::startingDebugger, this,
+                [this](ProjectElement *project, const QString &configuration) {
+                    m_started = true;
+                    m_project = project;
+                    m_configuration = configuration;
+                });
+        connect(session, &DebugSessionInterface::stoppingDebugger, this, [this] {
+            m_started = false;
+            m_project = nullptr;
+        });
+        connect(session, &DebugSessionInterface::invalidateDisplayWindows, standIn, &DeferredWindow::invalidate);
+    }
+
+    void handOver(DisplayWindow *window) const
+    {
+        if (m_started)
+            window->start(m_project, m_configuration);
+    }
+
+private:
+    bool m_started = false;
+    ProjectElement *m_project = nullptr;
+    QString m_configuration;
+};
+
 constexpr bool No = false;
 constexpr bool Yes = true;
 
@@ -160,8 +198,8 @@ const DockWindowRow targetWindowRow = {"Creating Target Window...", makeTargetWi
 
 const QMetaObject *deferredWindowClass(const DockWindowRow &row)
 {
-    // Windows no layout shows in the editing workspace, which keep no session state and which no
-    // one asks for by their class but the connection step.
+    // Windows no layout shows in the editing workspace, which no one asks for by their class but
+    // the connection step and which are not the current ones of their kind.
     static const struct
     {
         Pane *(*make)(QWidget *);
@@ -173,11 +211,32 @@ const QMetaObject *deferredWindowClass(const DockWindowRow &row)
         {makeWindow<LocalsWindow>, &LocalsWindow::staticMetaObject},
         {makeWindow<GlobalsWindow>, &GlobalsWindow::staticMetaObject},
         {makeWindow<ThreadsWindow>, &ThreadsWindow::staticMetaObject},
+        {makeWindow<RegistersWindow>, &RegistersWindow::staticMetaObject},
+        {makeMemoryWindow<2>, &MemoryWindow::staticMetaObject},
+        {makeMemoryWindow<3>, &MemoryWindow::staticMetaObject},
+        {makeMemoryWindow<4>, &MemoryWindow::staticMetaObject},
+        {makeWindow<TraceWindow>, &TraceWindow::staticMetaObject},
+        {makeWindow<ExecutionCountWindow>, &ExecutionCountWindow::staticMetaObject},
     };
     for (const auto &entry : deferred)
         if (row.make == entry.make)
             return entry.windowClass;
     return nullptr;
+}
+
+void followDebugSession(DeferredWindow *standIn)
+{
+    if (standIn && standIn->windowClass()->inherits(&DisplayWindow::staticMetaObject))
+        new SessionRecord(standIn);
+}
+
+void handOverWhatItHeard(DeferredWindow *standIn, QWidget *window)
+{
+    if (auto *display = qobject_cast<DisplayWindow *>(window))
+        if (const auto *record = standIn->findChild<SessionRecord *>(QString(), Qt::FindDirectChildrenOnly))
+            record->handOver(display);
+    if (standIn->wasInvalidated())
+        QMetaObject::invokeMethod(window, "invalidate");
 }
 
 DockPane::DockPane(QWidget *window) : QObject(window), m_window(window)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class DeferredWindow;
 class QWidget;
 class SessionObject;
 
@@ -36,6 +37,13 @@ extern const DockWindowRow targetWindowRow;
 // The class of a row's window when start-up builds it on its first showing (or when it is asked
 // for) and puts a stand-in in its place until then; null for a window built at once.
 const QMetaObject *deferredWindowClass(const DockWindowRow &row);
+
+// Makes a stand-in for a display window remember what the debug session tells the windows: a
+// start, an end, an invalidate.
+void followDebugSession(DeferredWindow *standIn);
+// Hands the window built in a stand-in's place what the stand-in heard, so that it shows what it
+// would have shown had it been there all along.
+void handOverWhatItHeard(DeferredWindow *standIn, QWidget *window);
 
 // A dock window that lists nothing, as a pane: its widget under its caption. A child of the window,
 // so it goes with it.

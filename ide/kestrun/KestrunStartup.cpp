@@ -2,6 +2,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
+#include "ide/app/SessionFile.h"
 #include "ide/actions/Actions.h"
 #include "ide/app/Splash.h"
 #include "ide/base/VeskScriptSystem.h"
@@ -13,8 +14,6 @@
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
 #include "ide/ui/WindowAction.h"
-#include "ide/windows/base/DebugSessionInterface.h"
-#include "ide/windows/debug/DisplayWindow.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
@@ -26,6 +25,7 @@
 #include "ui/widgets/VeskStyle.h"
 
 #include <QAction>
+#include <QDomDocument>
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -63,39 +63,51 @@ QAction *viewAction(const char *name)
     return nullptr;
 }
 
-// What the debug session has told a stand-in of a display window, handed to the window built in
-// its place so that it shows what it would have shown had it been there all along.
-class SessionRecord : public QObject
+// A stand-in's entry in the session table, for as long as the main window lives: what a session
+// file gives it waits for the window, which loads it when built; to write its part the window is
+// built. Once built, the window reads and writes for itself through it.
+class DeferredSession : public QObject, public SessionObject
 {
 public:
-    explicit SessionRecord(DeferredWindow *standIn) : QObject(standIn)
+    DeferredSession(QObject *owner, DeferredWindow *standIn) : QObject(owner), m_standIn(standIn) {}
+
+    void load(QDomDocument &document, QDomElement &element) override
     {
-        DebugSessionInterface *session = debugSessionInterface();
-        if (!session)
+        if (SessionObject *session = sessionPart(m_window)) {
+            session->load(document, element);
             return;
-        connect(session, &DebugSessionInterface::startingDebugger, this,
-                [this](ProjectElement *project, const QString &configuration) {
-                    m_started = true;
-                    m_project = project;
-                    m_configuration = configuration;
-                });
-        connect(session, &DebugSessionInterface::stoppingDebugger, this, [this] {
-            m_started = false;
-            m_project = nullptr;
-        });
-        connect(session, &DebugSessionInterface::invalidateDisplayWindows, standIn, &DeferredWindow::invalidate);
+        }
+        m_pending = QDomDocument();
+        if (!element.isNull())
+            m_pending.appendChild(m_pending.importNode(element, true));
+        m_loaded = true;
     }
 
-    void handOver(DisplayWindow *window) const
+    void save(QDomDocument &document, QDomElement &element) override
     {
-        if (m_started)
-            window->start(m_project, m_configuration);
+        QWidget *window = m_window ? m_window.data() : (m_standIn ? m_standIn->realize() : nullptr);
+        if (SessionObject *session = sessionPart(window))
+            session->save(document, element);
+    }
+
+    // The window built in the stand-in's place reads what the session gave the stand-in.
+    void handOver(QWidget *window)
+    {
+        m_window = window;
+        SessionObject *session = sessionPart(window);
+        if (!session || !m_loaded)
+            return;
+        QDomElement element = m_pending.documentElement();
+        session->load(m_pending, element);
+        m_pending = QDomDocument();
+        m_loaded = false;
     }
 
 private:
-    bool m_started = false;
-    ProjectElement *m_project = nullptr;
-    QString m_configuration;
+    QPointer<DeferredWindow> m_standIn;
+    QPointer<QWidget> m_window;
+    QDomDocument m_pending;
+    bool m_loaded = false;
 };
 
 bool settingIsOn(EnvironmentSetting setting)
@@ -167,7 +179,7 @@ namespace {
 // connections, and what the stand-in heard from the debug session.
 QWidget *buildDeferredWindow(const DockWindowRow &row, DeferredWindow *standIn, QWidget *main,
                              const std::weak_ptr<KestrunStartup *> &startup,
-                             void (KestrunStartup::*adopt)(const DockWindowRow &, Pane *))
+                             void (KestrunStartup::*adopt)(const DockWindowRow &, Pane *), DeferredSession *session)
 {
     Pane *pane = main ? row.make(main) : nullptr;
     if (!pane)
@@ -186,11 +198,10 @@ QWidget *buildDeferredWindow(const DockWindowRow &row, DeferredWindow *standIn, 
     (new WindowAction(main, window))->focusOn(viewAction(row.viewAction));
     if (vesk)
         vesk->connectLateWindow(window);
-    if (auto *display = qobject_cast<DisplayWindow *>(window))
-        if (const auto *record = standIn->findChild<SessionRecord *>(QString(), Qt::FindDirectChildrenOnly))
-            record->handOver(display);
-    if (standIn->wasInvalidated())
-        QMetaObject::invokeMethod(window, "invalidate");
+    // As a window built at start: the session's state, then the debug session's news.
+    if (session)
+        session->handOver(window);
+    handOverWhatItHeard(standIn, window);
     return window;
 }
 
@@ -200,11 +211,15 @@ Pane *KestrunStartup::deferWindow(const DockWindowRow &row, const QMetaObject *w
 {
     QPointer<QWidget> main = m_window.widget();
     const std::weak_ptr<KestrunStartup *> startup = m_self;
-    auto *standIn = new DeferredWindow(main, windowClass, [&row, main, startup](DeferredWindow *self) {
-        return buildDeferredWindow(row, self, main, startup, &KestrunStartup::adopt);
+    auto session = std::make_shared<QPointer<DeferredSession>>();
+    auto *standIn = new DeferredWindow(main, windowClass, [&row, main, startup, session](DeferredWindow *self) {
+        return buildDeferredWindow(row, self, main, startup, &KestrunStartup::adopt, *session);
     });
-    if (windowClass->inherits(&DisplayWindow::staticMetaObject))
-        new SessionRecord(standIn);
+    if (row.sessionKey) {
+        *session = new DeferredSession(main, standIn);
+        m_window.addSessionObject(QString::fromLatin1(row.sessionKey), *session);
+    }
+    followDebugSession(standIn);
     return dockPane(standIn);
 }
 

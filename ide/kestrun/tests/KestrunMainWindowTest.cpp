@@ -15,6 +15,9 @@
 #include "ide/ui/GUIBuilder.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DisplayWindow.h"
+#include "ide/windows/debug/ETBWindow.h"
+#include "ide/windows/debug/ETMWindow.h"
+#include "ide/windows/debug/ICEWindow.h"
 #include "ide/windows/debug/SymbolsWindow.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
@@ -32,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -190,13 +194,28 @@ int objectsOfClass(QObject &root, const QMetaObject *windowClass)
     return count;
 }
 
-QList<const DockWindowRow *> deferredRows()
+// A window start-up leaves to a stand-in: the dock-window table's and the ARM register windows.
+struct DeferredCase
 {
-    QList<const DockWindowRow *> rows;
+    QString name;
+    const char *viewAction;
+    const QMetaObject *windowClass;
+    int site;
+    bool fromTable;   // with an icon and a pane, and start-up knows it by name
+};
+
+QList<DeferredCase> deferredCases()
+{
+    QList<DeferredCase> cases;
     for (const DockWindowRow &row : dockWindowRows)
-        if (deferredWindowClass(row))
-            rows.append(&row);
-    return rows;
+        if (const QMetaObject *windowClass = deferredWindowClass(row)) {
+            EXPECT_FALSE(row.showInEditing) << row.name;
+            cases.append({QString::fromLatin1(row.name), row.viewAction, windowClass, int(row.position), true});
+        }
+    cases.append({QStringLiteral("ICEWindow"), "ShowEmbeddedICEWindow", &ICEWindow::staticMetaObject, 3, false});
+    cases.append({QStringLiteral("ETMWindow"), "ShowETMWindow", &ETMWindow::staticMetaObject, 3, false});
+    cases.append({QStringLiteral("ETBWindow"), "ShowETBWindow", &ETBWindow::staticMetaObject, 3, false});
+    return cases;
 }
 
 } // namespace
@@ -209,33 +228,29 @@ TEST_F(KestrunMainWindowTest, AWindowNotShownAtStartIsBuiltInItsStandInsTabByIts
     StartedUp started(main);
     KestrunStartup &startup = started.startup;
 
-    const QList<const DockWindowRow *> rows = deferredRows();
-    ASSERT_FALSE(rows.isEmpty());
-    for (const DockWindowRow *row : rows) {
-        SCOPED_TRACE(row->name);
-        const QString name = QString::fromLatin1(row->name);
-        const QMetaObject *windowClass = deferredWindowClass(*row);
-        EXPECT_FALSE(row->showInEditing);
-        QPointer<DeferredWindow> standIn = qobject_cast<DeferredWindow *>(GUIBuilder::registeredObject(name));
+    for (const DeferredCase &c : deferredCases()) {
+        SCOPED_TRACE(qPrintable(c.name));
+        QPointer<DeferredWindow> standIn = qobject_cast<DeferredWindow *>(GUIBuilder::registeredObject(c.name));
         ASSERT_NE(standIn, nullptr);
-        EXPECT_EQ(objectsOfClass(main, windowClass), 0);
+        // Others of the class are those built already (the first memory window, an earlier row's).
+        const int others = objectsOfClass(main, c.windowClass);
         const TabPlace before = tabPlace(main, standIn);
-        EXPECT_EQ(before.site, int(row->position));
+        EXPECT_EQ(before.site, c.site);
         EXPECT_FALSE(before.shown);
         const QString caption = standIn->windowTitle();
         EXPECT_FALSE(caption.isEmpty());
-        EXPECT_FALSE(standIn->windowIcon().isNull());
-        EXPECT_EQ(settings().dockSite(standIn), int(row->position));
+        EXPECT_EQ(standIn->windowIcon().isNull(), !c.fromTable);
+        EXPECT_EQ(settings().dockSite(standIn), c.site);
 
-        auto *view = qobject_cast<VeskAction *>(GUIBuilder::namedObject(QString::fromLatin1(row->viewAction)));
+        auto *view = qobject_cast<VeskAction *>(GUIBuilder::namedObject(QString::fromLatin1(c.viewAction)));
         ASSERT_NE(view, nullptr);
         view->activate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(standIn.isNull());
-        auto *window = qobject_cast<QWidget *>(GUIBuilder::registeredObject(name));
+        auto *window = qobject_cast<QWidget *>(GUIBuilder::registeredObject(c.name));
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(window->metaObject()->inherits(windowClass));
-        EXPECT_EQ(objectsOfClass(main, windowClass), 1);
+        EXPECT_TRUE(window->metaObject()->inherits(c.windowClass));
+        EXPECT_EQ(objectsOfClass(main, c.windowClass), others + 1);
         const TabPlace after = tabPlace(main, window);
         EXPECT_EQ(after.site, before.site);
         EXPECT_EQ(after.index, before.index);
@@ -243,19 +258,21 @@ TEST_F(KestrunMainWindowTest, AWindowNotShownAtStartIsBuiltInItsStandInsTabByIts
         EXPECT_TRUE(after.current);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), caption);
-        EXPECT_FALSE(window->windowIcon().isNull());
-        EXPECT_EQ(settings().dockSite(window), int(row->position));
-        EXPECT_EQ(startup.window(name), window);
-        ASSERT_NE(main.panes().pane(name), nullptr);
-        EXPECT_EQ(main.panes().pane(name)->widget(), window);
-        EXPECT_EQ(startup.pane(name), main.panes().pane(name));
+        EXPECT_EQ(window->windowIcon().isNull(), !c.fromTable);
+        EXPECT_EQ(settings().dockSite(window), c.site);
+        if (c.fromTable) {
+            EXPECT_EQ(startup.window(c.name), window);
+            ASSERT_NE(main.panes().pane(c.name), nullptr);
+            EXPECT_EQ(main.panes().pane(c.name)->widget(), window);
+            EXPECT_EQ(startup.pane(c.name), main.panes().pane(c.name));
+        }
 
         // Hidden and shown again by its command: the same window.
         main.hideWindow(window);
         EXPECT_FALSE(tabPlace(main, window).shown);
         view->activate();
-        EXPECT_EQ(GUIBuilder::registeredObject(name), window);
-        EXPECT_EQ(objectsOfClass(main, windowClass), 1);
+        EXPECT_EQ(GUIBuilder::registeredObject(c.name), window);
+        EXPECT_EQ(objectsOfClass(main, c.windowClass), others + 1);
         EXPECT_TRUE(tabPlace(main, window).shown);
     }
 }
@@ -305,6 +322,59 @@ TEST_F(KestrunMainWindowTest, AStandInShownByItsTabOrAskedForIsTheWindowWithItsC
     ASSERT_NE(locals, nullptr);
     EXPECT_FALSE(locals->isVisible());
     EXPECT_FALSE(locals->isUpToDate());
+}
+
+// A stand-in's session entry: what a session file gives it the window reads when it is built, and
+// writing the session builds the window to write its part.
+TEST_F(KestrunMainWindowTest, AStandInsSessionStateWaitsForItsWindowAndWritingTheSessionBuildsIt)
+{
+    KestrunMainWindow &main = mainWindow();
+    StartedUp started(main);
+    const auto isStandIn = [](const char *name) {
+        return qobject_cast<DeferredWindow *>(GUIBuilder::registeredObject(QString::fromLatin1(name))) != nullptr;
+    };
+    const auto part = [](SessionObject *session) {
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("Part"));
+        document.appendChild(element);
+        session->save(document, element);
+        return document.toString();
+    };
+    SessionObject *second = main.sessionObjects().value(QStringLiteral("Register2"));
+    SessionObject *third = main.sessionObjects().value(QStringLiteral("Register3"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(isStandIn("Register2Window"));
+    ASSERT_TRUE(isStandIn("Register3Window"));
+
+    // Written while a stand-in: the window is built and writes what a new one writes.
+    const QString fresh = part(second);
+    EXPECT_FALSE(isStandIn("Register2Window"));
+    EXPECT_TRUE(fresh.contains(QStringLiteral("<RegisterWindow ")));
+    EXPECT_EQ(part(dynamic_cast<SessionObject *>(started.startup.window(QStringLiteral("Register2Window")))), fresh);
+
+    // Read while a stand-in: kept until the window is built, which then writes it back.
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(
+        "<Part><RegisterWindow visibleGroups=\"Core\" openNodes=\"r0\" binaryNodes=\"\" octalNodes=\"\""
+        " decimalNodes=\"r1\" unsignedNodes=\"\" asciiNodes=\"\"/></Part>")));
+    QDomElement element = document.documentElement();
+    third->load(document, element);
+    EXPECT_TRUE(isStandIn("Register3Window"));
+    auto *view = qobject_cast<VeskAction *>(GUIBuilder::namedObject(QStringLiteral("ShowRegister3Window")));
+    ASSERT_NE(view, nullptr);
+    view->activate();
+    ASSERT_FALSE(isStandIn("Register3Window"));
+    auto *window = dynamic_cast<SessionObject *>(GUIBuilder::namedObject(QStringLiteral("Register3Window")));
+    ASSERT_NE(window, nullptr);
+    const QString loaded = part(window);
+    EXPECT_TRUE(loaded.contains(QStringLiteral("visibleGroups=\"Core\"")));
+    EXPECT_TRUE(loaded.contains(QStringLiteral("decimalNodes=\"r1\"")));
+    // The entry reads and writes for the window from then on.
+    EXPECT_EQ(part(third), loaded);
+    third->load(document, element = document.createElement(QStringLiteral("Part")));
+    EXPECT_EQ(part(third), part(window));
+    EXPECT_FALSE(part(window).contains(QStringLiteral("Core")));
 }
 
 TEST_F(KestrunMainWindowTest, TheARMBuildOffersTheLoadFormatsAndFollowsTheRelease15Settings)

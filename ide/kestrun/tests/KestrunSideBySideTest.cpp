@@ -308,7 +308,7 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     }
     w.updateCallStackCombo(0);
     // The registers window: r0-r12, sp, lr and pc of the current mode as gdb reads them.
-    auto *registers = w.findChild<RegistersWindow *>();
+    auto *registers = qobject_cast<RegistersWindow *>(dock("Register1Window"));
     ASSERT_NE(registers, nullptr);
     w.showWindow(registers, true);
     // A first run shows no group until the core registers are chosen from the "Groups" menu.

@@ -106,12 +106,27 @@ void fillForm(double v, CalendarForm &f)
 // The form of This's time value. Scripts read several fields of one date in a row, so the last
 // value's form is kept. Within the clipped range the form of the form's time value is the same
 // form, which lets callers convert once where the rules convert twice.
+struct KeptForm
+{
+    CalendarForm form;
+    uint64_t bits = 0; // the time value's, always one within the clipped range
+    bool filled = false;
+};
+KeptForm kept;
+
+// The kept form when it is the time value's, else null.
+const CalendarForm *keptForm(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return kept.filled && bits == kept.bits ? &kept.form : nullptr;
+}
+
 const CalendarForm &calendarForm(ESObject *o, CalendarForm &scratch)
 {
-    static CalendarForm last;
-    static uint64_t lastBits = 0;
-    static bool filled = false;
     const double v = valueOf(o);
+    if (const CalendarForm *form = keptForm(v))
+        return *form;
     if (!(std::fabs(v) <= 8.64e15)) {
         fillForm(v, scratch);
         const double t = scratch.t;
@@ -120,14 +135,10 @@ const CalendarForm &calendarForm(ESObject *o, CalendarForm &scratch)
         scratch.t = t;
         return scratch;
     }
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    if (!filled || bits != lastBits) {
-        fillForm(v, last);
-        lastBits = bits;
-        filled = true;
-    }
-    return last;
+    fillForm(v, kept.form);
+    std::memcpy(&kept.bits, &v, sizeof kept.bits);
+    kept.filled = true;
+    return kept.form;
 }
 
 double calendarTime(ESObject *o)
@@ -145,11 +156,9 @@ QString dateTimeText(const QDate &d, const QTime &tm)
     return text.insert(year, QLatin1Char(' ') + tm.toString(Qt::TextDate));
 }
 
-// getTime's and the getters' result (ids 8 to 24) from This's calendar form.
-double fieldOf(ESObject *o, int id)
+// getTime's and the getters' result (ids 8 to 24) from a calendar form.
+double fieldOfForm(const CalendarForm &form, int id)
 {
-    CalendarForm scratch;
-    const CalendarForm &form = calendarForm(o, scratch);
     if (id == 8)
         return form.t;
     if (!form.valid)
@@ -164,6 +173,16 @@ double fieldOf(ESObject *o, int id)
     case 21: case 22: return form.time.second();
     default: return form.time.msec();
     }
+}
+
+// The same from This's.
+double fieldOf(ESObject *o, int id)
+{
+    // (the kept form looked at first, without a scratch form made for nothing)
+    if (const CalendarForm *form = keptForm(valueOf(o)))
+        return fieldOfForm(*form, id);
+    CalendarForm scratch;
+    return fieldOfForm(calendarForm(o, scratch), id);
 }
 
 // The quick forms (ESCode::Quick) of valueOf, getTime and the getters on a Date object, and of

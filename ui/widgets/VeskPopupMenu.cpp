@@ -9,6 +9,7 @@
 #include <QStyleOptionMenuItem>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 VeskPopupMenu::VeskPopupMenu(QWidget *parent, const char *name)
@@ -142,4 +143,10 @@ void drawWindowsShading(QPainter *p, const QRect &r, const QPalette &pal)
         p->drawPolyline(QPolygon({QPoint(x + 1, y + h - 2), QPoint(x + w - 2, y + h - 2), QPoint(x + w - 2, y + 1)}));
     }
     p->setPen(old);
+}
+
+void execOnce(QMenu *menu, const QPoint &globalPos)
+{
+    const std::unique_ptr<QMenu> owned(menu);
+    owned->exec(globalPos);
 }

@@ -49,5 +49,8 @@ private:
     QSet<const QAction *> m_withoutAccelerators;
 };
 
+// Shows a menu made for one showing at the global position, and deletes it once it has closed.
+void execOnce(QMenu *menu, const QPoint &globalPos);
+
 // Raised Windows shading of a rectangle (button, shadow, light, dark); nothing below 2 × 2.
 void drawWindowsShading(QPainter *painter, const QRect &rect, const QPalette &palette);

@@ -7,8 +7,6 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include <memory>
-
 TargetIOServerTerminal::TargetIOServerTerminal(QWidget *parent) : TextLogWidget(parent, QStringLiteral("debug-io-terminal"))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -178,6 +176,5 @@ QMenu *TargetIOServerWindow::contextMenu()
 
 void TargetIOServerWindow::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(contextMenu());
-    menu->exec(event->globalPos());
+    execOnce(contextMenu(), event->globalPos());
 }

@@ -193,6 +193,13 @@ protected:
         ASSERT_TRUE(drossel.waitForFinished(60000));
         ASSERT_EQ(drossel.exitCode(), 0) << drossel.readAllStandardError().toStdString();
     }
+    // The sample pages, written in a folder of their own and prepared.
+    void prepareSample()
+    {
+        QTemporaryDir source;
+        writeSource(source.path());
+        prepare(source.path());
+    }
     void writeSource(const QString &source)
     {
         writeText(source + "/contents.xml",
@@ -216,9 +223,7 @@ protected:
 
 TEST_F(HelpPanesTest, ContentsIndexAndSearchOverDrosselsOutput)
 {
-    QTemporaryDir source;
-    writeSource(source.path());
-    prepare(source.path());
+    prepareSample();
     window().show();
     HelpSystem help(&window(), html + "/contents.xml", html + "/contents.bin");
     help.initialize();
@@ -331,9 +336,7 @@ TEST_F(HelpPanesTest, ContentsIndexAndSearchOverDrosselsOutput)
 
 TEST_F(HelpPanesTest, DamagedContentsFilesNeverCrash)
 {
-    QTemporaryDir source;
-    writeSource(source.path());
-    prepare(source.path());
+    prepareSample();
     QFile f(html + "/contents.bin");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray good = f.readAll();
@@ -378,12 +381,23 @@ TEST_F(HelpPanesTest, IndexLookupIsFastOnALargeIndex)
 
 }
 
-TEST_F(HelpPanesTest, ImportedPdfShowsItsOutlineAndOpensItsPages)
+// The panes with the tools of the PDF import at hand, and a folder for the documents.
+class HelpPdfImportTest : public HelpPanesTest
 {
-    QString missing;
-    if (pdfToolsMissing(missing))
-        KESTRUN_MISSING_TOOL() << missing.toStdString() << " is not installed";
+protected:
+    void SetUp() override
+    {
+        HelpPanesTest::SetUp();
+        QString missing;
+        if (pdfToolsMissing(missing))
+            KESTRUN_MISSING_TOOL() << missing.toStdString() << " is not installed";
+    }
+
     QTemporaryDir docs;
+};
+
+TEST_F(HelpPdfImportTest, ImportedPdfShowsItsOutlineAndOpensItsPages)
+{
     const QString pdf = docs.path() + "/user.guide.pdf";
     ASSERT_TRUE(makePdf(pdf, outlinePostScript));
     installHelpWindowMakers();
@@ -448,12 +462,8 @@ TEST_F(HelpPanesTest, ImportedPdfShowsItsOutlineAndOpensItsPages)
     saveContentsPicture(help.contentsPane(), 300, "help-contents-imported-pdf");
 }
 
-TEST_F(HelpPanesTest, PdfImportsKeepOneNamePerPdfAndReportDamagedOnes)
+TEST_F(HelpPdfImportTest, PdfImportsKeepOneNamePerPdfAndReportDamagedOnes)
 {
-    QString missing;
-    if (pdfToolsMissing(missing))
-        KESTRUN_MISSING_TOOL() << missing.toStdString() << " is not installed";
-    QTemporaryDir docs;
     const QString first = docs.path() + "/a/manual.pdf";
     const QString second = docs.path() + "/b/manual.v2.pdf";
     const QString damaged = docs.path() + "/damaged.pdf";
@@ -549,9 +559,7 @@ TEST_F(HelpPanesTest, PdfImportsKeepOneNamePerPdfAndReportDamagedOnes)
 
 TEST_F(HelpPanesTest, ContextMenuOfHelpEntriesAndFavorites)
 {
-    QTemporaryDir source;
-    writeSource(source.path());
-    prepare(source.path());
+    prepareSample();
     HelpSystem help(&window(), html + "/contents.xml", html + "/contents.bin");
     help.initialize();
     FavoritesWindow favorites;
@@ -752,9 +760,7 @@ TEST_F(HelpPanesTest, PrintedHelpPagesReadBackWithPdftotext)
 
 TEST_F(HelpPanesTest, TopicCommandsAndSyncFollowTheContentsPane)
 {
-    QTemporaryDir source;
-    writeSource(source.path());
-    prepare(source.path());
+    prepareSample();
     installHelpWindowMakers();
     window().show();
     HelpSystem help(&window(), html + "/contents.xml", html + "/contents.bin");
@@ -896,9 +902,7 @@ TEST_F(HelpPanesTest, PageViewWordsLinksStyleAndMenus)
 
 TEST_F(HelpPanesTest, MouseSideButtonsStepThroughThePageHistory)
 {
-    QTemporaryDir source;
-    writeSource(source.path());
-    prepare(source.path());
+    prepareSample();
     installHelpWindowMakers();
     window().createActions();
     window().show();

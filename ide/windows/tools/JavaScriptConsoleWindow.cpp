@@ -177,6 +177,5 @@ VeskPopupMenu *JavaScriptConsoleWindow::contextMenu()
 
 void JavaScriptConsoleWindow::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<VeskPopupMenu> menu(contextMenu());
-    menu->exec(event->globalPos());
+    execOnce(contextMenu(), event->globalPos());
 }

@@ -490,6 +490,5 @@ VeskPopupMenu *TerminalEmulatorWindow::contextMenu()
 
 void TerminalEmulatorWindow::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<VeskPopupMenu> menu(contextMenu());
-    menu->exec(event->globalPos());
+    execOnce(contextMenu(), event->globalPos());
 }

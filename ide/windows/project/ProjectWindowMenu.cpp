@@ -433,6 +433,14 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
 
     QMenu *m = menu;
     ProjectElement *element = row->element();
+    // A project's or a folder's menu ends alike but for the one command over its files.
+    const auto containerEntries = [&](QMenu *into, const QString &filesCommand) {
+        addEntries(into, addEntriesOfProject);
+        addEntries(into, editEntries);
+        sourceControl(into);
+        addEntries(into, {filesCommand, QStringLiteral("-")});
+        properties(into);
+    };
     switch (row->kind()) {
     case Solution:
         addEntries(m, buildEntries);
@@ -473,19 +481,11 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
         }
         m->addSeparator();
         m = hook();
-        addEntries(m, addEntriesOfProject);
-        addEntries(m, editEntries);
-        sourceControl(m);
-        addEntries(m, {QStringLiteral("ToolFindInProjectDirectoryFiles"), QStringLiteral("-")});
-        properties(m);
+        containerEntries(m, QStringLiteral("ToolFindInProjectDirectoryFiles"));
         break;
     }
     case Folder:
-        addEntries(m, addEntriesOfProject);
-        addEntries(m, editEntries);
-        sourceControl(m);
-        addEntries(m, {QStringLiteral("BuildCompile"), QStringLiteral("-")});
-        properties(m);
+        containerEntries(m, QStringLiteral("BuildCompile"));
         break;
     case File: {
         openEntries(m, QStringLiteral("Open Wit&h"));

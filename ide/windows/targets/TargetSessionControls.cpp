@@ -24,9 +24,18 @@ QKeySequence ctrlT(Qt::Key key)
     return QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key_T), QKeyCombination(key));
 }
 
-QString whatsThis(const char *title, const char *text)
+// One of the two exclusive interrupt-processing toggles; its What's This is headed by its text on
+// the debug tool bar.
+VeskAction *newInterruptToggle(QActionGroup *group, const char *text, QPixmap *(*icon)(), const char *menuText,
+                               Qt::Key key, const char *name, const char *status, const char *help)
 {
-    return QStringLiteral("<b>") + QString::fromLatin1(title) + QStringLiteral("</b><p>") + QString::fromLatin1(text);
+    auto *toggle = new VeskAction(QString::fromLatin1(text), QIcon(*icon()), QString::fromLatin1(menuText), ctrlT(key),
+                                  group, name, true);
+    toggle->setStatusTip(QString::fromLatin1(status));
+    const QString title = QString::fromLatin1(text).replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))
+                          + QStringLiteral("&nbsp;(Debug&nbsp;Toolbar)");
+    toggle->setWhatsThis(QStringLiteral("<b>") + title + QStringLiteral("</b><p>") + QString::fromLatin1(help));
+    return toggle;
 }
 
 } // namespace
@@ -49,20 +58,16 @@ TargetSessionControls::TargetSessionControls(QWidget *window)
     GUIBuilder::registerObject(m_raise, m_raise->objectName());
     connect(m_raise, &QAction::triggered, this, &TargetSessionControls::interruptPressed);
 
-    m_enable = new VeskAction(QStringLiteral("Enable Interrupt Processing"), QIcon(*iconEnableInterruptProcessing()),
-                              QStringLiteral("&Enable Interrupt Processing"), ctrlT(Qt::Key_N), m_toggles,
-                              "DebugEnableInterrupts", true);
-    m_enable->setStatusTip(QStringLiteral("Allows interrupts to be processed by the CPU"));
-    m_enable->setWhatsThis(whatsThis("Enable&nbsp;Interrupt&nbsp;Processing&nbsp;(Debug&nbsp;Toolbar)",
-                                     "Allows interrupts to be accepted by the CPU by manipulating the appropriate bit "
-                                     "in the processor status register."));
-    m_disable = new VeskAction(QStringLiteral("Disable Interrupt Processing"), QIcon(*iconDisableInterruptProcessing()),
-                               QStringLiteral("&Disable Interrupt Processing"), ctrlT(Qt::Key_X), m_toggles,
-                               "DebugDisableInterrupts", true);
-    m_disable->setStatusTip(QStringLiteral("Prohibits interrupt processing by the CPU"));
-    m_disable->setWhatsThis(whatsThis("Disable&nbsp;Interrupt&nbsp;Processing&nbsp;(Debug&nbsp;Toolbar)",
-                                      "Prohibits interrupts from being accepted by the CPU by manipulating the "
-                                      "appropriate bit in the processor status register."));
+    m_enable = newInterruptToggle(m_toggles, "Enable Interrupt Processing", iconEnableInterruptProcessing,
+                                  "&Enable Interrupt Processing", Qt::Key_N, "DebugEnableInterrupts",
+                                  "Allows interrupts to be processed by the CPU",
+                                  "Allows interrupts to be accepted by the CPU by manipulating the appropriate bit "
+                                  "in the processor status register.");
+    m_disable = newInterruptToggle(m_toggles, "Disable Interrupt Processing", iconDisableInterruptProcessing,
+                                   "&Disable Interrupt Processing", Qt::Key_X, "DebugDisableInterrupts",
+                                   "Prohibits interrupt processing by the CPU",
+                                   "Prohibits interrupts from being accepted by the CPU by manipulating the "
+                                   "appropriate bit in the processor status register.");
     for (VeskAction *toggle : {m_enable, m_disable})
         connect(toggle, &QAction::toggled, this, [this](bool on) {
             if (on)

@@ -6,6 +6,7 @@
 #include "target/tests/HostMemoryTarget.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/widgets/DropdownAction.h"
+#include "ui/widgets/VeskAction.h"
 
 #include <QDir>
 #include <QMenu>
@@ -43,6 +44,40 @@ private:
 };
 
 } // namespace
+
+TEST(TargetSessionControlsTest, TheInterruptTogglesShowTheirTextsKeysAndHelp)
+{
+    QWidget window;
+    auto *controls = new TargetSessionControls(&window);
+    const struct
+    {
+        VeskAction *toggle;
+        const char *text, *menuText, *name, *keys, *status, *help;
+    } cases[] = {
+        {controls->enableInterruptsAction(), "Enable Interrupt Processing", "&Enable Interrupt Processing",
+         "DebugEnableInterrupts", "Ctrl+T, N", "Allows interrupts to be processed by the CPU",
+         "<b>Enable&nbsp;Interrupt&nbsp;Processing&nbsp;(Debug&nbsp;Toolbar)</b><p>Allows interrupts to be accepted "
+         "by the CPU by manipulating the appropriate bit in the processor status register."},
+        {controls->disableInterruptsAction(), "Disable Interrupt Processing", "&Disable Interrupt Processing",
+         "DebugDisableInterrupts", "Ctrl+T, X", "Prohibits interrupt processing by the CPU",
+         "<b>Disable&nbsp;Interrupt&nbsp;Processing&nbsp;(Debug&nbsp;Toolbar)</b><p>Prohibits interrupts from being "
+         "accepted by the CPU by manipulating the appropriate bit in the processor status register."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.toggle->iconText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(c.toggle->text(), QString::fromLatin1(c.menuText));
+        EXPECT_EQ(c.toggle->objectName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(c.toggle->shortcut().toString(), QString::fromLatin1(c.keys));
+        EXPECT_EQ(c.toggle->statusTip(), QString::fromLatin1(c.status));
+        EXPECT_EQ(c.toggle->whatsThis(), QString::fromLatin1(c.help));
+        EXPECT_TRUE(c.toggle->isCheckable());
+    }
+    // The two exclude each other.
+    controls->enableInterruptsAction()->setChecked(true);
+    controls->disableInterruptsAction()->setChecked(true);
+    EXPECT_FALSE(controls->enableInterruptsAction()->isChecked());
+}
 
 TEST(TargetSessionControlsTest, CounterPausesResumesResetsAndWraps)
 {

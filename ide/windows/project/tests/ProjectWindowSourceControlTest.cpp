@@ -949,14 +949,7 @@ QString writeLinkingTree(const QString &tree)
     writeBytes(tree + "/Other.vzp", solutionText(QString::fromLatin1(app).arg("Other", "  <import file_name=\"lib/Lib.vzp\"/>\n").toUtf8()));
     writeBytes(tree + "/Plain.vzp", solutionText(QString::fromLatin1(app).arg("Plain", "").toUtf8()));
     writeBytes(tree + "/main.c", "int main(void) { return 0; }\n");
-    writeBytes(tree + "/lib/Lib.vzp", solutionText(R"(<solution Name="Lib" version="1">
-  <configuration Name="Common"/>
-  <project Name="Lib">
-    <configuration Name="Common" project_directory="." project_type="Library"/>
-    <file Name="lib.c" file_name="lib.c"/>
-  </project>
-</solution>
-)"));
+    QFile::copy(QStringLiteral(PROJECT_TESTS_DATA_DIR "/Lib.vzp"), tree + "/lib/Lib.vzp");
     writeBytes(tree + "/lib/lib.c", "int lib;\n");
     return tree;
 }

@@ -42,16 +42,7 @@ cat >"$work/linking/Linking.vzp" <<'EOF2'
   <import file_name="lib/Lib.vzp"/>
 </solution>
 EOF2
-cat >"$work/linking/lib/Lib.vzp" <<'EOF2'
-<!DOCTYPE Kestrun_Project_File>
-<solution Name="Lib" version="1">
-  <configuration Name="Common"/>
-  <project Name="Lib">
-    <configuration Name="Common" project_directory="." project_type="Library"/>
-    <file Name="lib.c" file_name="lib.c"/>
-  </project>
-</solution>
-EOF2
+cp "$(dirname "$0")/data/Lib.vzp" "$work/linking/lib/Lib.vzp"
 echo "int lib;" >"$work/linking/lib/lib.c"
 svn import -q -m "a linking solution" "$work/linking" "$url/Linking"
 svn checkout -q "$url/Hello" "$work/Hello"

@@ -97,6 +97,24 @@ public:
         : BitFieldListView(parent), m_read(std::move(read)), m_write(std::move(write))
     {
     }
+    // The registers of an interface that may be missing: find gives it, or null while there is
+    // none; read(interface, number) and write(interface, number, value) reach one register.
+    template <class Find, class ReadWord, class WriteWord>
+    WordRegisterListView(QWidget *parent, Find find, ReadWord read, WriteWord write)
+        : WordRegisterListView(
+              parent,
+              [find, read](std::uint32_t number, std::uint32_t &value) {
+                  auto *at = find();
+                  if (at)
+                      value = read(*at, number);
+                  return at != nullptr;
+              },
+              [find, write](std::uint32_t number, std::uint32_t value) {
+                  if (auto *at = find())
+                      write(*at, number, value);
+              })
+    {
+    }
     bool readRegister(std::uint32_t number, std::uint32_t, bool, std::uint64_t &value) override
     {
         std::uint32_t word = 0;

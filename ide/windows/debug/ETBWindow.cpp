@@ -58,19 +58,17 @@ RegisterGroupDescription etbRegisters()
 } // namespace
 
 ETBWindow::ETBWindow(QWidget *parent)
-    : DisplayWindow(parent, "$ide_etb_window"), m_registers(new WordRegisterListView(
-          this,
-          // The buffer's registers, each access through an accessor of its own.
-          [](std::uint32_t number, std::uint32_t &value) {
-              TellwynARMTargetInterface *target = etbTarget();
-              if (target)
-                  value = TellwynARMETBInterface(target).readETBRegister(number);
-              return target != nullptr;
+    : DisplayWindow(parent, "$ide_etb_window"),
+      // The buffer's registers, each access through an accessor of its own.
+      m_registers(new WordRegisterListView(
+          this, &ETBWindow::etbTarget,
+          [](TellwynARMTargetInterface &target, std::uint32_t number) {
+              return TellwynARMETBInterface(&target).readETBRegister(number);
           },
-          [](std::uint32_t number, std::uint32_t value) {
-              if (TellwynARMTargetInterface *target = etbTarget())
-                  TellwynARMETBInterface(target).writeETBRegister(number, value);
-          })), m_trace(new VeskListView(this))
+          [](TellwynARMTargetInterface &target, std::uint32_t number, std::uint32_t value) {
+              TellwynARMETBInterface(&target).writeETBRegister(number, value);
+          })),
+      m_trace(new VeskListView(this))
 {
     auto *layout = newPaneLayout(this, 2);
     // Rows stay in the order the trace gives them.

@@ -58,19 +58,12 @@ bool offered(const ARMETMRegisterModel &m, int group)
 } // namespace
 
 ETMWindow::ETMWindow(QWidget *parent)
-    : DisplayWindow(parent, "$ide_etm_window"), m_list(new WordRegisterListView(
-          this,
-          // The ETM's registers through the connected target's ETM interface.
-          [](std::uint32_t number, std::uint32_t &value) {
-              ARMETMInterface *e = etm();
-              if (e)
-                  value = e->readETMRegister(number);
-              return e != nullptr;
-          },
-          [](std::uint32_t number, std::uint32_t value) {
-              if (ARMETMInterface *e = etm())
-                  e->writeETMRegister(number, value);
-          })), m_groups(new QComboBox)
+    : DisplayWindow(parent, "$ide_etm_window"),
+      // The ETM's registers through the connected target's ETM interface.
+      m_list(new WordRegisterListView(
+          this, &ETMWindow::etm, [](ARMETMInterface &e, std::uint32_t number) { return e.readETMRegister(number); },
+          [](ARMETMInterface &e, std::uint32_t number, std::uint32_t value) { e.writeETMRegister(number, value); })),
+      m_groups(new QComboBox)
 {
     auto *layout = newPaneLayout(this, 2);
     QToolBar *toolBar = newPaneToolBar(this, QStringLiteral("ETM Toolbar"), QStringLiteral("etm-tool-bar"));

@@ -4,7 +4,9 @@
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 
@@ -112,4 +114,18 @@ void VeskDialog::reject()
 {
     storeGeometry();
     QDialog::reject();
+}
+
+QPushButton *addOkCancel(QBoxLayout *row, QDialog *dialog, QPushButton **cancel)
+{
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setDefault(true);
+    auto *no = new QPushButton(QStringLiteral("Cancel"), dialog);
+    row->addWidget(ok);
+    row->addWidget(no);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+    if (cancel)
+        *cancel = no;
+    return ok;
 }

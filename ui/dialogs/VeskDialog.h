@@ -8,6 +8,8 @@
 
 class EnvironmentPropertyValue;
 class PropertyClass;
+class QBoxLayout;
+class QPushButton;
 
 // Base of the larger dialogs: a dialog with a size grip that remembers where the user left it.
 // With a geometry name the geometry lives in the internal setting "Environment/<name>/Geometry",
@@ -46,3 +48,7 @@ private:
     std::unique_ptr<PropertyClass> m_ownClass;
     std::unique_ptr<EnvironmentPropertyValue> m_ownValue;
 };
+
+// "OK", the default button, and "Cancel" appended to the row, accepting and rejecting the dialog;
+// the OK button is returned, the Cancel button stored in cancel when given.
+QPushButton *addOkCancel(QBoxLayout *row, QDialog *dialog, QPushButton **cancel = nullptr);

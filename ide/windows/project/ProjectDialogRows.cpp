@@ -124,20 +124,6 @@ void fillConfigurationBox(QComboBox *box, ProjectElement *element, int kinds, co
     }
 }
 
-QPushButton *addOkCancel(QBoxLayout *row, QDialog *dialog, QPushButton **cancel)
-{
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setDefault(true);
-    auto *no = new QPushButton(QStringLiteral("Cancel"), dialog);
-    row->addWidget(ok);
-    row->addWidget(no);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    if (cancel)
-        *cancel = no;
-    return ok;
-}
-
 namespace {
 
 QTreeWidgetItem *lastRow(QTreeWidget *list, QTreeWidgetItem *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/dialogs/VeskDialog.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,7 @@ class QVBoxLayout;
 class VeskListView;
 
 // What the project dialogs share: the projects list of project-tree rows, the check rows of their
-// choice lists, the configuration combo box and the OK and Cancel buttons.
+// choice lists and the configuration combo box (their OK and Cancel buttons: addOkCancel).
 
 // A check-box row that notes every change of its state, whoever makes it.
 class ProjectCheckRow : public QTreeWidgetItem
@@ -62,9 +64,6 @@ QComboBox *newConfigurationBox(QWidget *parent, bool fixedWidth = true);
 // none without an element) and makes keep current when it is among them.
 void fillConfigurationBox(QComboBox *box, ProjectElement *element, int kinds, const QString &keep);
 
-// "OK", the default button, and "Cancel" appended to the row, accepting and rejecting the dialog;
-// the OK button is returned, the Cancel button stored in cancel when given.
-QPushButton *addOkCancel(QBoxLayout *row, QDialog *dialog, QPushButton **cancel = nullptr);
 
 // A project-tree row for the element when it is a solution or a project, appended after the last
 // row at its level; a solution's children follow in child order, a project's are not visited. The

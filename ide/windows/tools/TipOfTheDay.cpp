@@ -175,7 +175,5 @@ VeskPopupMenu *TipOfTheDay::contextMenu()
 void TipOfTheDay::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
-    VeskPopupMenu *menu = contextMenu();
-    menu->exec(event->globalPos());
-    delete menu;
+    execOnce(contextMenu(), event->globalPos());
 }

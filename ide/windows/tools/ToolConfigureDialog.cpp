@@ -1,6 +1,7 @@
 #include "ide/windows/tools/ToolConfigureDialog.h"
 
 #include "ui/base/EmbeddedIcons.h"
+#include "ui/dialogs/VeskDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,16 +176,11 @@ ToolConfigureDialog::ToolConfigureDialog(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("m_buttonLayout"));
     buttons->addStretch();
-    m_okButton = named(new QPushButton(this), "m_okButton");
-    m_okButton->setDefault(true);
-    m_cancelButton = named(new QPushButton(this), "m_cancelButton");
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
+    m_okButton = named(addOkCancel(buttons, this, &m_cancelButton), "m_okButton");
+    named(m_cancelButton, "m_cancelButton");
     top->addLayout(buttons);
 
     connect(m_applyCombo, &QComboBox::textActivated, this, &ToolConfigureDialog::applyComboTextChanged);
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_recursiveRadioButton, &QRadioButton::clicked, this, &ToolConfigureDialog::recursiveRadioClicked);
     connect(m_commandRadioButton, &QRadioButton::clicked, this, &ToolConfigureDialog::commandRadioClicked);
     m_commandRadioButton->setChecked(true);

@@ -29,6 +29,7 @@
 #include "ide/windows/tools/TipOfTheDay.h"
 #include "ide/windows/tools/WindowsWindow.h"
 
+#include <QDomElement>
 #include <QWidget>
 
 namespace {
@@ -217,11 +218,25 @@ const QMetaObject *deferredWindowClass(const DockWindowRow &row)
         {makeMemoryWindow<4>, &MemoryWindow::staticMetaObject},
         {makeWindow<TraceWindow>, &TraceWindow::staticMetaObject},
         {makeWindow<ExecutionCountWindow>, &ExecutionCountWindow::staticMetaObject},
+        {makeWatchWindow, &WatchWindow::staticMetaObject},
     };
+    // The first watch window is the current one from the start.
+    if (row.make == makeWatchWindow && qstrcmp(row.name, "Watch1Window") == 0)
+        return nullptr;
     for (const auto &entry : deferred)
         if (row.make == entry.make)
             return entry.windowClass;
     return nullptr;
+}
+
+bool sessionStateNeedsWindow(const DockWindowRow &row, const QDomElement &element)
+{
+    // A watch window with watches follows the editors' line changes, and one the session makes
+    // current is the one new watches go to.
+    if (row.make != makeWatchWindow)
+        return false;
+    const QDomElement watches = element.firstChildElement(QStringLiteral("Watches"));
+    return watches.attribute(QStringLiteral("active")) == QLatin1String("1") || !watches.firstChildElement().isNull();
 }
 
 void followDebugSession(DeferredWindow *standIn)

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class DeferredWindow;
+class QDomElement;
 class QWidget;
 class SessionObject;
 
@@ -37,6 +38,9 @@ extern const DockWindowRow targetWindowRow;
 // The class of a row's window when start-up builds it on its first showing (or when it is asked
 // for) and puts a stand-in in its place until then; null for a window built at once.
 const QMetaObject *deferredWindowClass(const DockWindowRow &row);
+// Whether the session state a row's stand-in is given must go to the window at once (which is then
+// built) rather than wait for its first showing.
+bool sessionStateNeedsWindow(const DockWindowRow &row, const QDomElement &element);
 
 // Makes a stand-in for a display window remember what the debug session tells the windows: a
 // start, an end, an invalidate.

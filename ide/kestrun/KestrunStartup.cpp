@@ -69,10 +69,15 @@ QAction *viewAction(const char *name)
 class DeferredSession : public QObject, public SessionObject
 {
 public:
-    DeferredSession(QObject *owner, DeferredWindow *standIn) : QObject(owner), m_standIn(standIn) {}
+    DeferredSession(QObject *owner, DeferredWindow *standIn, const DockWindowRow &row)
+        : QObject(owner), m_standIn(standIn), m_row(row)
+    {
+    }
 
     void load(QDomDocument &document, QDomElement &element) override
     {
+        if (!m_window && m_standIn && sessionStateNeedsWindow(m_row, element))
+            m_standIn->realize();
         if (SessionObject *session = sessionPart(m_window)) {
             session->load(document, element);
             return;
@@ -105,6 +110,7 @@ public:
 
 private:
     QPointer<DeferredWindow> m_standIn;
+    const DockWindowRow &m_row;
     QPointer<QWidget> m_window;
     QDomDocument m_pending;
     bool m_loaded = false;
@@ -216,7 +222,7 @@ Pane *KestrunStartup::deferWindow(const DockWindowRow &row, const QMetaObject *w
         return buildDeferredWindow(row, self, main, startup, &KestrunStartup::adopt, *session);
     });
     if (row.sessionKey) {
-        *session = new DeferredSession(main, standIn);
+        *session = new DeferredSession(main, standIn, row);
         m_window.addSessionObject(QString::fromLatin1(row.sessionKey), *session);
     }
     followDebugSession(standIn);

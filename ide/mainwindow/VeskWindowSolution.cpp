@@ -13,6 +13,7 @@
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/ui/DeferredWindow.h"
 #include "project/ProjectSystem.h"
 #include "ui/dialogs/FileDialog.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -363,8 +364,10 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
         d->m_buildManager->forgetLastBuild();
     VeskWindowSessionHost host(*this);
     clearSolutionViews(host);
+    // A watch window not built yet has none.
     for (QObject *watch : connectionPeers("WatchWindow"))
-        QMetaObject::invokeMethod(watch, "clearAllWatches");
+        if (!qobject_cast<DeferredWindow *>(watch))
+            QMetaObject::invokeMethod(watch, "clearAllWatches");
     if (d->m_buildConfigurationCombo)
         d->m_buildConfigurationCombo->clear();
     if (d->m_activeProjectCombo)

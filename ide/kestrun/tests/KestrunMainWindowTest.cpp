@@ -13,6 +13,7 @@
 #include "ide/mainwindow/VeskWindowDocking.h"
 #include "ide/ui/DeferredWindow.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/ui/UiHost.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DisplayWindow.h"
 #include "ide/windows/debug/ETBWindow.h"
@@ -375,6 +376,28 @@ TEST_F(KestrunMainWindowTest, AStandInsSessionStateWaitsForItsWindowAndWritingTh
     third->load(document, element = document.createElement(QStringLiteral("Part")));
     EXPECT_EQ(part(third), part(window));
     EXPECT_FALSE(part(window).contains(QStringLiteral("Core")));
+
+    // Watches, or being the current watch window, are state a window must hold at once: the
+    // editors' line changes move the watches, new watches go to the current one.
+    const auto watchPart = [&](const char *key, const QString &text) {
+        QDomDocument watches;
+        EXPECT_TRUE(watches.setContent(text));
+        QDomElement root = watches.documentElement();
+        main.sessionObjects().value(QString::fromLatin1(key))->load(watches, root);
+    };
+    watchPart("Watch2", QStringLiteral("<Part><Watches active=\"0\"/></Part>"));
+    EXPECT_TRUE(isStandIn("Watch2Window"));
+    watchPart("Watch3", QStringLiteral("<Part><Watches active=\"1\"/></Part>"));
+    ASSERT_FALSE(isStandIn("Watch3Window"));
+    EXPECT_EQ(uiHost()->currentWatchWindow(), GUIBuilder::namedObject(QStringLiteral("Watch3Window")));
+    watchPart("Watch4", QStringLiteral("<Part><Watches active=\"0\"><Watchpoint filename=\"a.c\" linenumber=\"3\""
+                                       " name=\"n\" expression=\"n\" radix=\"10\"/></Watches></Part>"));
+    ASSERT_FALSE(isStandIn("Watch4Window"));
+    EXPECT_TRUE(part(main.sessionObjects().value(QStringLiteral("Watch4"))).contains(QStringLiteral("expression=\"n\"")));
+    // Closing the solution empties the built ones and passes the stand-in by.
+    main.closeSolution();
+    EXPECT_TRUE(isStandIn("Watch2Window"));
+    EXPECT_FALSE(part(main.sessionObjects().value(QStringLiteral("Watch4"))).contains(QStringLiteral("Watchpoint")));
 }
 
 TEST_F(KestrunMainWindowTest, TheARMBuildOffersTheLoadFormatsAndFollowsTheRelease15Settings)

@@ -50,7 +50,6 @@ public:
 
     // A question in the window's way (a box, or the tests' asker); the button answered.
     virtual int ask(const WindowQuestion &question) = 0;
-    virtual void displayError(const QString &text) = 0;
     // An error on the status bar, no box.
     virtual void showStatusError(const QString &text) = 0;
     // The window shows the run state everywhere and hands it to the session (setRunState).
@@ -68,7 +67,6 @@ public:
     // it succeeded.
     virtual bool build(bool activeProject) = 0;
     virtual void showTargetLog() = 0;
-    virtual void clearTargetLog() = 0;
     virtual void hideOutputWindow() = 0;
     // 1 normal, 2 debug; nothing when the mode is current.
     virtual void switchWorkspace(int mode) = 0;
@@ -89,6 +87,8 @@ public:
     // With ask, a running session is stopped only when the user agrees; a failure has been shown
     // when nothing is connected after. A null target disconnects.
     virtual void connectTarget(TargetInterface *, bool /*ask*/, ProjectElement *, const QString &) {}
+    // A connected target's session starts with an empty target log.
+    virtual void clearTargetLog() {}
     virtual TargetIOServer *targetIOServer() const { return nullptr; }
     virtual void clearDebugTerminal() {}
     // A start sets the cycle counter back.

@@ -10,11 +10,6 @@ int DebugSessionWindowHost::ask(const WindowQuestion &question)
     return askWindowQuestion(&m_window, question);
 }
 
-void DebugSessionWindowHost::displayError(const QString &text)
-{
-    m_window.displayError(text);
-}
-
 void DebugSessionWindowHost::showStatusError(const QString &text)
 {
     m_window.showError(text);

@@ -14,7 +14,6 @@ public:
     explicit DebugSessionWindowHost(VeskWindow &window) : m_window(window) {}
 
     int ask(const WindowQuestion &question) override;
-    void displayError(const QString &text) override;
     void showStatusError(const QString &text) override;
     void setStatusDisplay(DebuggerHost::RunState state) override;
     void selectFrame(int index) override;
@@ -24,7 +23,6 @@ public:
     bool saveAll() override;
     bool build(bool activeProject) override;
     void showTargetLog() override;
-    void clearTargetLog() override {}
     void hideOutputWindow() override;
     void switchWorkspace(int mode) override;
     void beginDebugging(ProjectElement *project) override;

@@ -64,7 +64,6 @@ public:
         return question.text.contains(QLatin1String("out of date")) ? int(VeskMessageBox::No)
                                                                     : int(VeskMessageBox::Yes);
     }
-    void displayError(const QString &text) override { calls << QStringLiteral("error ") + text; }
     void showStatusError(const QString &text) override { calls << QStringLiteral("status error ") + text; }
     void setStatusDisplay(DebuggerHost::RunState state) override
     {

@@ -328,7 +328,6 @@ private:
     // Source control
     friend class ProjectWindowSourceControlHost;
     void fillSourceCodeControlDialog(QList<SourceCodeControlFile> &files, int operation, ProjectItem *row, bool recursive);
-    bool listedForOperation(int operation, ProjectItem *row);
     void runSourceCodeControlCommand(int operation, bool recursive);
     void showSourceCodeControlError();
     bool saveRowIfModified(ProjectItem *row);

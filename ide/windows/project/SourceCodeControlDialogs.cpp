@@ -217,14 +217,6 @@ QList<SourceCodeControlMultiDialogCheckBoxItem *> SourceCodeControlMultiDialog::
     return rows;
 }
 
-bool SourceCodeControlMultiDialog::holdsRepositoryPath(const QString &path) const
-{
-    for (int i = 0; i < m_listView->topLevelItemCount(); ++i)
-        if (m_listView->topLevelItem(i)->text(1) == path)
-            return true;
-    return false;
-}
-
 // A file that differs
 
 SourceCodeControlDifferentDialog::SourceCodeControlDifferentDialog(QWidget *parent, const QString &caption, const QString &text,

@@ -94,7 +94,6 @@ public:
     // The typed comment; null when none was typed over the prompt.
     QString comment() const;
     QList<SourceCodeControlMultiDialogCheckBoxItem *> items() const;
-    bool holdsRepositoryPath(const QString &path) const;
 
 private:
     VeskListView *m_listView;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Times the engine (script_run), duk and node --jitless (node's interpreter alone) on every benchmark
 # script by the CPU time they use (user + system, all threads; steadier than wall time on a busy
-# machine), the three taking turns run by run so that a change of load falls on all of them.
+# machine), the three taking turns run by run so that a change of load falls on all of them: ours and
+# node one right after the other, which of them first alternating from turn to turn.
 # Two measures are printed side by side:
 # - in process (the goal's measure): ours and node each time the script's own work inside the
 #   process, from before its source is compiled until it has run. script_run --cpu brackets parse and
@@ -55,8 +56,12 @@ def three(script):
 commands = three(script) + three(empty)
 half = len(commands) // 2
 times, inside, peak = [[] for _ in commands], [[] for _ in commands], [0] * len(commands)
-for _ in range(runs):
-    for k, command in enumerate(commands):
+# ours and node side by side, in turns that swap which goes first, the empty script of each engine
+# right after its script, duk last
+for turn in range(runs):
+    order = ([0, 2] if turn % 2 == 0 else [2, 0]) + [1] if half > 2 else [0, 1]
+    for k in [e + h for e in order for h in (0, half)]:
+        command = commands[k]
         with open(os.devnull, "wb") as null, open(err, "wb") as e:
             child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", out] + command, stdout=null, stderr=e)
             usage = os.wait4(child.pid, 0)[2]

@@ -71,7 +71,9 @@ enum ESOperandKind : uint8_t {
     X(BITORN, OpNumber, OpNone) X(BITXORN, OpNumber, OpNone) X(SHLN, OpNumber, OpNone)                 \
     X(SHRN, OpNumber, OpNone) X(USHRN, OpNumber, OpNone)                                               \
     /* name = name + number and return name as one step, ahead of the statement's own instructions */ \
-    X(ADDWN, OpAtom, OpNumber) X(RETW, OpAtom, OpNone)
+    X(ADDWN, OpAtom, OpNumber) X(RETW, OpAtom, OpNone)                                                 \
+    /* global < number and the jump on it as one step, ahead of the general GETG, NUM and JLT */      \
+    X(JGLTN, OpGlobal, OpNumber)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

@@ -334,6 +334,9 @@ void ESCompiler::generateConditionalJump(SyntaxNode *cond, bool jumpIfTrue, uint
     case TOK_NE: fused = jumpIfTrue ? OP_JNE : OP_JEQ; break;
     default: break;
     }
+    if (fused == OP_JLT && generateGlobalBelowNumber(cond->child[swapped ? 1 : 0], cond->child[swapped ? 0 : 1], chain,
+                                                     cond->line))
+        return;
     if (fused >= 0) {
         generateExpression(cond->child[swapped ? 1 : 0], true);
         generateExpression(cond->child[swapped ? 0 : 1], true);
@@ -813,6 +816,36 @@ bool ESCompiler::generateNameAddition(SyntaxNode *target, SyntaxNode *load, Synt
     if (currentCode->length - at != 14 || c[5] != OP_GETW || c[8] != OP_ADDN || c[11] != OP_PUTW ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 12)) {
+        currentCode->code[at] = OP_J;
+        currentCode->code[at + 1] = uint8_t((at + 5) >> 8);
+        currentCode->code[at + 2] = uint8_t(at + 5);
+    }
+    return true;
+}
+
+// The jump when a global is below a number constant (the usual test of a loop): JGLTN, then the
+// general GETG, NUM and JLT, which JGLTN skips where it takes the case. False: not such a test,
+// nothing emitted.
+bool ESCompiler::generateGlobalBelowNumber(SyntaxNode *left, SyntaxNode *right, uint32_t &chain, uint32_t l)
+{
+    if (left->kind != TOK_IDENT || right->kind != TOK_NUMBER || currentCode->length + 14 > 0xFFFF ||
+        resolveName(left->atom).kind != 0)
+        return false;
+    // (only a constant that NUM pushes: the small ones have instructions of their own)
+    const double v = currentCode->numbers[uint32_t(right->number)];
+    if ((v == 0 && !std::signbit(v)) || v == 1 || v == 2 || v == 3 || v == 4 || v == -1)
+        return false;
+    const uint32_t slot = resolveName(left->atom).index;
+    const int32_t at = currentCode->length;
+    emitOpU16U16(OP_JGLTN, slot, uint32_t(right->number), l);
+    generateExpression(left, true);
+    generateExpression(right, true);
+    emitJump(OP_JLT, chain, l);
+    // (JGLTN counts on the instructions after it being these: anything else, and it only jumps to them)
+    const uint8_t *c = currentCode->code + at;
+    if (currentCode->length - at != 14 || c[5] != OP_GETG || c[8] != OP_NUM || c[11] != OP_JLT ||
+        currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
+        currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
         currentCode->code[at] = OP_J;
         currentCode->code[at + 1] = uint8_t((at + 5) >> 8);
         currentCode->code[at + 2] = uint8_t(at + 5);

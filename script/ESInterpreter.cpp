@@ -552,6 +552,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
+    case OP_JGLTN:
         return true;
     default:
         return false;
@@ -1316,6 +1317,27 @@ void ESContext::execute(ESCodeBlock *block)
                             if (!(p->attributes & ReadOnly))
                                 p->value.number += block->numbers[operand16(code + pc + 2)];
                             pc += 13;
+                            NEXT_PURE;
+                        }
+                    }
+                    pc += 4;
+#if defined(__GNUC__)
+                    goto *local[code[pc++]];
+#else
+                    NEXT_PURE;
+#endif
+                }
+                case OP_JGLTN: OPLABEL(JGLTN) {
+                    // global < k where the global holds a number: the GETG, NUM and JLT after it in
+                    // one step, the jump to the JLT's target; else straight on to them, so that a host
+                    // asked after every instruction sees those three alone.
+                    if (!asksHost) {
+                        const ESValue &v = globals[operand16(code + pc)].value;
+                        if (v.tag == TagNumber) {
+                            if (v.number < block->numbers[operand16(code + pc + 2)])
+                                pc = int32_t(operand16(code + pc + 11));
+                            else
+                                pc += 13;
                             NEXT_PURE;
                         }
                     }

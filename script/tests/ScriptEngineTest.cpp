@@ -1107,6 +1107,78 @@ TEST(EngineStop, AdditionsToNamesFoundBySearchTakeTheirInstructionsOneByOne)
     EXPECT_EQ(steps("n = n + 1", "10"), general);
 }
 
+// A loop's test of a global below a number constant comes ahead of its general instructions, which
+// jump back to the body as the test alone would.
+TEST_F(Engine, ListingOfAGlobalBelowANumber)
+{
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("for (var k = 0; k < 10; k++) ;"));
+    ESCodeBlock *program = compiler.compileProgram();
+    const int slot = context->globalObject->find(ESAtom::intern("k"));
+    const QStringList lines = listCode(context->globalObject, program).split(QLatin1Char('\n'));
+    // the initial store, the jump to the test, the update, then the test
+    ASSERT_GE(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
+    const QString k = QStringLiteral("k [idx=%1]").arg(slot);
+    EXPECT_EQ(lines[2].toStdString(), "0004:  J\t000a");
+    EXPECT_EQ(lines[3].toStdString(), ("0007:  INCG\t" + k).toStdString());
+    EXPECT_EQ(lines.mid(4, 4).join(QLatin1Char('\n')).toStdString(),
+              ("000a:  JGLTN\t" + k + ", 10\n000f:  GETG\t" + k + "\n0012:  NUM\t10\n0015:  JLT\t0007").toStdString());
+    program->deref();
+}
+
+// The one-step test of a global below a number gives what the comparison gives on every kind of
+// value the global may hold, its type changing as the loop runs too; other tests take the general way.
+TEST_F(Engine, GlobalBelowANumberAsTheComparisonGivesIt)
+{
+    struct Case
+    {
+        const char *script;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"var n = 0; for (var i = 0; i < 10; i++) n++; n", "10"},
+        {"var n = 0; for (var i = -5.5; i < 10.25; i++) n++; n", "16"},
+        {"var n = 0; for (var i = 0; 10 > i; i++) n++; n", "10"},
+        {"var n = 0; for (var i = 10; i < 10; i++) n++; n", "0"},
+        {"var n = 0; for (var i = NaN; i < 10; i++) n++; n", "0"},
+        {"var n = 0; for (var i = -0; i < 1e-300; i++) n++; n", "1"},
+        {"var n = 0; for (var i = '7'; i < 10; i++) n++; n", "3"},
+        {"var n = 0; for (var i = null; i < 10; i++) n++; n", "10"},
+        {"var n = 0; for (var i = true; i < 10; i++) n++; n", "9"},
+        {"var n = 0; for (var i = {valueOf: function () { return 8; }}; i < 10; i++) n++; n", "2"},
+        {"var n = 0, u; for (; u < 10;) n++; n", "0"},
+        {"var n = 0; for (var i = 0; i < 10; i = i < 5 ? i + 1 : 'x') n++; n", "6"},
+        {"var n = 0; for (var i = 0; i < 10; i = i < 5 ? i + 1 : String(i + 1)) n++; n", "7"},
+        {"var n = 0, i = 0; while (i < 1000) { i += 7; n++; } [i, n].toString()", "1001,143"},
+        {"var n = 0, i = 0; do { i++; n++; } while (i < 100000); n", "100000"},
+        {"var n = 0; for (var i = 0; i < 10; i++) { if (i == 3) continue; if (i == 7) break; n++; } n", "6"},
+        {"var n = 0; function f() { for (var j = 0; j < 10; j++) n++; } f(); n", "10"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
+// A host asked after every instruction counts as many for a loop's test of a global below a number
+// as for one below the value of another global, which takes the general instructions alone.
+TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
+{
+    auto steps = [](const char *test, const char *result) {
+        auto *c = new StoppingContext;
+        c->limit = 1000000;
+        ESContext::create(nullptr, c);
+        const QString script = QStringLiteral("var t = 0, ten = 10; for (var i = 0; %1; i++) t = t + i; t")
+                                   .arg(QString::fromLatin1(test));
+        const ESCompletion r = c->evaluate(script);
+        EXPECT_EQ(c->toString(r.value).toStdString(), result) << test;
+        const long n = c->steps;
+        delete c;
+        return n;
+    };
+    const long general = steps("i < ten", "45");
+    EXPECT_GT(general, 0);
+    EXPECT_EQ(steps("i < 10", "45"), general);
+}
+
 // A read or write by property at one instruction finds each object's own entry, wherever the
 // objects before it had the name.
 TEST_F(Engine, PropertiesReadAndWrittenAtOneInstructionFollowEachObject)

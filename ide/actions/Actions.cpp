@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QSet>
 #include <QShortcut>
 #include <QWidget>
 
@@ -27,41 +28,39 @@ Actions::Actions(QObject *parent)
     dropSharedGlobalKeys(actionsInOrder());
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
-    setNamedActionLookup([](const QString &name) -> QAction * {
-        if (!actionTable)
-            return nullptr;
-        const QList<QAction *> all = actionTable->actionsInOrder();
+    setNamedActionLookup([](const QString &name) { return actionTable ? actionTable->named(name) : nullptr; });
+}
+
+QAction *Actions::named(const QString &objectName) const
+{
+    if (m_byName.isEmpty()) {
+        const QList<QAction *> all = actionsInOrder();
+        m_byName.reserve(all.size());
         for (QAction *action : all)
-            if (action && action->objectName() == name)
-                return action;
-        return nullptr;
-    });
+            if (action && !m_byName.contains(action->objectName()))
+                m_byName.insert(action->objectName(), action);
+    }
+    return m_byName.value(objectName);
 }
 
 void Actions::activate(const QString &objectName)
 {
-    const QList<QAction *> all = actionsInOrder();
-    for (QAction *action : all) {
-        if (!action || action->objectName() != objectName)
-            continue;
-        if (auto *command = qobject_cast<VeskAction *>(action); command && action->isEnabled())
-            emit command->activated();
-        return;
-    }
+    if (auto *command = qobject_cast<VeskAction *>(named(objectName)); command && command->isEnabled())
+        emit command->activated();
 }
 
 void Actions::disableUnavailable()
 {
     int count = 0;
     const ActionRow *rows = actionRows(&count);
+    QSet<QString> unavailable;
+    for (int i = 0; i < count; ++i)
+        if (qstrcmp(rows[i].activation, "unavailable") == 0)
+            unavailable.insert(QLatin1String(rows[i].objectName));
     const QList<QAction *> all = actionsInOrder();
-    for (int i = 0; i < count; ++i) {
-        if (qstrcmp(rows[i].activation, "unavailable") != 0)
-            continue;
-        for (QAction *action : all)
-            if (action && action->objectName() == QLatin1String(rows[i].objectName))
-                action->setEnabled(false);
-    }
+    for (QAction *action : all)
+        if (action && unavailable.contains(action->objectName()))
+            action->setEnabled(false);
 }
 
 void Actions::dropSharedGlobalKeys(const QList<QAction *> &all)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class DeferredVeskAction;
 class PropertyAction;
@@ -25,6 +27,9 @@ public:
     // its state. An unknown or disabled name does nothing.
     void activate(const QString &objectName);
 
+    // The first action of the table with that object name, null when none has it.
+    QAction *named(const QString &objectName) const;
+
     // Tab, Shift+Tab and Del are the document's keys: only a focus inside a document window, or in a
     // window that declares the slot their action reaches (del() of the project explorer), gives them
     // to the actions; every other widget keeps them for itself.
@@ -41,6 +46,9 @@ private:
     // The rows marked "unavailable" have no command behind them: made disabled, so that neither
     // their key nor a menu offers a command that does nothing.
     void disableUnavailable();
+
+    // By object name, the first of each name; made on the first look-up, when every action has its name.
+    mutable QHash<QString, QAction *> m_byName;
 #ifndef Q_MOC_RUN
 #include "ide/actions/ActionsGenerated.inc"
 #endif

@@ -68,6 +68,8 @@ Splash::Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QSt
         waitUntilShown();
     }
     repaint();
+    if (isVisible())
+        m_lastPaint.start();
 }
 
 Splash::~Splash()
@@ -100,8 +102,10 @@ QString Splash::noticeText()
 
 void Splash::message(const QString &text)
 {
-    m_text = text;
-    repaintBand();
+    if (text != m_text) {
+        m_text = text;
+        changed();
+    }
     // With KESTRUN_SPLASH_LOG set, every text shown is appended to that file, one a line, for
     // tests that watch start-up.
     if (const QString logFile = qEnvironmentVariable("KESTRUN_SPLASH_LOG"); !logFile.isEmpty()) {
@@ -116,7 +120,14 @@ void Splash::addPixmap(const QPixmap &icon)
     if (m_icons.size() >= MaxIcons)
         m_icons.removeFirst();
     m_icons.append(icon);
-    repaintBand();
+    changed();
+}
+
+void Splash::changed()
+{
+    m_pending = true;
+    if (m_paintIntervalMs <= 0 || !m_lastPaint.isValid() || m_lastPaint.elapsed() >= m_paintIntervalMs)
+        repaintBand();
 }
 
 // Messages and icons change only the band: the rest of the picture is not sent to the screen again.
@@ -124,6 +135,8 @@ void Splash::repaintBand()
 {
     const int band = 2 * QFontMetrics(font()).lineSpacing() + 4;
     repaint(0, height() - band, width(), band);
+    m_pending = false;
+    m_lastPaint.start();
 }
 
 void Splash::timeout() { hide(); }

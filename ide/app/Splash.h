@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QList>
 #include <QPixmap>
@@ -9,7 +10,8 @@ class QTimer;
 
 // The start-up window: the product picture over a black band that carries a notice line, the step in
 // progress and a row of the icons of the windows made so far. It paints at once on every change, so
-// each step's text shows while the step runs without the event loop.
+// each step's text shows while the step runs without the event loop; with a paint interval set,
+// changes that come sooner than that after the last paint wait for the first change after it.
 class Splash : public QLabel
 {
     Q_OBJECT
@@ -23,6 +25,12 @@ public:
 
     void message(const QString &text);
     void addPixmap(const QPixmap &icon);
+
+    // 0 (the default): every change paints. Start-up sets about a frame: the screen shows nothing
+    // of the paints between, and each paint costs the window system a round trip.
+    void setPaintInterval(int ms) { m_paintIntervalMs = ms; }
+    // Whether a change waits for the next paint.
+    bool paintPending() const { return m_pending; }
 
     QString messageText() const { return m_text; }
     const QList<QPixmap> &icons() const { return m_icons; }
@@ -39,6 +47,7 @@ protected:
 
 private:
     void waitUntilShown();
+    void changed();
     void repaintBand();
     void drawContents(QPainter &painter);
 
@@ -46,6 +55,9 @@ private:
     // Shared copies of the callers' icons, oldest first.
     QList<QPixmap> m_icons;
     QTimer *m_timer = nullptr;
+    int m_paintIntervalMs = 0;
+    QElapsedTimer m_lastPaint;
+    bool m_pending = false;
 };
 
 // Start-up installs its splash screen here (not owned) for the parts that report to it; deleting

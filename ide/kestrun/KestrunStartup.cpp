@@ -52,15 +52,7 @@ namespace {
 
 QAction *viewAction(const char *name)
 {
-    if (!actionTable)
-        return nullptr;
-    const QString objectName = QString::fromLatin1(name);
-    const QList<QAction *> all = actionTable->actionsInOrder();
-    for (QAction *action : all) {
-        if (action && action->objectName() == objectName)
-            return action;
-    }
-    return nullptr;
+    return actionTable ? actionTable->named(QString::fromLatin1(name)) : nullptr;
 }
 
 // A stand-in's entry in the session table, for as long as the main window lives: what a session

@@ -523,20 +523,32 @@ const char *actionSignal(const ActionConnectionRow &row)
     return action && action->isCheckable() ? "triggered(bool)" : "activated()";
 }
 
+namespace {
+
+// The index of the method of that signature, tried as written first: the tables write them normalized.
+int methodIndex(const QMetaObject *meta, const char *signature, int (QMetaObject::*find)(const char *) const)
+{
+    const int index = (meta->*find)(signature);
+    return index >= 0 ? index : (meta->*find)(QMetaObject::normalizedSignature(signature).constData());
+}
+
+} // namespace
+
 bool connectBySignature(QObject *sender, const char *signal, QObject *receiver, const char *slot)
 {
     if (!sender || !receiver)
         return false;
-    const QByteArray signalSignature = QMetaObject::normalizedSignature(signal);
-    const QByteArray slotSignature = QMetaObject::normalizedSignature(slot);
-    if (sender->metaObject()->indexOfSignal(signalSignature.constData()) < 0)
+    const QMetaObject *from = sender->metaObject();
+    const int signalIndex = methodIndex(from, signal, &QMetaObject::indexOfSignal);
+    if (signalIndex < 0)
         return false;
-    const QMetaObject *meta = receiver->metaObject();
-    if (meta->indexOfSlot(slotSignature.constData()) < 0 && meta->indexOfSignal(slotSignature.constData()) < 0)
+    const QMetaObject *to = receiver->metaObject();
+    int slotIndex = methodIndex(to, slot, &QMetaObject::indexOfSlot);
+    if (slotIndex < 0)
+        slotIndex = methodIndex(to, slot, &QMetaObject::indexOfSignal);
+    if (slotIndex < 0)
         return false;
-    const bool isSignal = meta->indexOfSlot(slotSignature.constData()) < 0;
-    return QObject::connect(sender, QByteArray('2' + signalSignature).constData(), receiver,
-                            QByteArray((isSignal ? '2' : '1') + slotSignature).constData());
+    return bool(QObject::connect(sender, from->method(signalIndex), receiver, to->method(slotIndex)));
 }
 
 namespace {

@@ -72,7 +72,10 @@ QAction *actionNamed(const char *objectName)
     QObject *owner = actionTable ? actionTable->parent() : nullptr;
     if (!owner)
         return nullptr;
-    return owner->findChild<QAction *>(QString::fromLatin1(objectName));
+    const QString name = QString::fromLatin1(objectName);
+    if (QAction *action = actionTable->named(name))
+        return action;
+    return owner->findChild<QAction *>(name);
 }
 
 // The action connections of the main window's connection step.

@@ -119,6 +119,61 @@ TEST(SplashTest, TimeOutHidesAndClosingKeepsTheWindow)
     splash->message(QStringLiteral("still usable"));
 }
 
+// Counts the paints the splash receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(SplashTest, PaintsEveryChangeAndNothingForAnUnchangedText)
+{
+    Splash splash(nullptr, *iconSplashPicture(), 0, QString(), true);
+    PaintCounter counter(&splash);
+    splash.message(QStringLiteral("Creating Build Log..."));
+    EXPECT_EQ(counter.paints, 1);
+    splash.message(QStringLiteral("Creating Build Log..."));
+    EXPECT_EQ(counter.paints, 1) << "the same text again changes nothing on the screen";
+    splash.addPixmap(solidIcon(iconColor(0)));
+    EXPECT_EQ(counter.paints, 2);
+    splash.message(QStringLiteral("Creating Vesk Window..."));
+    EXPECT_EQ(counter.paints, 3);
+    EXPECT_FALSE(splash.paintPending());
+}
+
+TEST(SplashTest, ChangesWithinThePaintIntervalWaitForTheNextPaint)
+{
+    Splash splash(nullptr, *iconSplashPicture(), 0, QString(), true);
+    splash.setPaintInterval(60 * 60 * 1000);
+    PaintCounter counter(&splash);
+    splash.message(QStringLiteral("Creating Build Log..."));
+    splash.addPixmap(solidIcon(iconColor(0)));
+    splash.message(QStringLiteral("Creating Vesk Window..."));
+    EXPECT_EQ(counter.paints, 0) << "all three came within the interval after the window's first paint";
+    EXPECT_TRUE(splash.paintPending());
+    EXPECT_EQ(splash.messageText(), "Creating Vesk Window...");
+    EXPECT_EQ(splash.icons().size(), 1);
+
+    // Once the interval has passed, the next change paints what the splash holds by then.
+    splash.setPaintInterval(1);
+    QTest::qSleep(5);
+    splash.addPixmap(solidIcon(iconColor(1)));
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_FALSE(splash.paintPending());
+    splash.setPaintInterval(60 * 60 * 1000);
+    splash.message(QStringLiteral("Restoring Layout..."));
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_TRUE(splash.paintPending());
+}
+
 // On an X server the splash is on the screen, as it paints itself, before start-up runs any event
 // loop: the window system shows a window only some time after it is asked to.
 TEST(SplashTest, IsOnTheScreenBeforeAnyEventLoopRuns)

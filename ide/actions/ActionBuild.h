@@ -14,6 +14,14 @@ namespace ActionBuild {
 QKeySequence keys(const char *text);
 // The icon set of an embedded picture.
 QIcon icon(const QPixmap *picture);
+// An embedded picture not yet asked for: its accessor.
+struct Picture
+{
+    QPixmap *(*accessor)();
+};
+// The same icon set, with the picture decoded when the icon is first drawn or measured: most
+// actions stand only in menus that start-up never opens.
+QIcon icon(Picture picture);
 // The Boolean environment setting of a property row, or null before the settings exist.
 PropertyValue *setting(const char *key);
 // The long description of the setting, which ends a property row's what's-this text.

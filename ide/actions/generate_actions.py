@@ -285,6 +285,17 @@ def generate(steps):
            "#include <QKeySequence>",
            "#include <QPixmap>",
            ""]
+    # The steps name the pictures as the collection does (iconOpenFile()); within a step that name
+    # hands the icon the collection's accessor, so that a picture is decoded when first drawn.
+    pictures = sorted({r.icon for _, r in all_rows(steps) if r.icon not in ("-", "empty")})
+    if pictures:
+        src.append("namespace {")
+        src.append("namespace pictures {")
+        for name in pictures:
+            src.append(f"ActionBuild::Picture {name}() {{ return {{&::{name}}}; }}")
+        src.append("} // namespace pictures")
+        src.append("} // namespace")
+        src.append("")
     src.append("void Actions::runDefinitionSteps(QObject *parent)")
     src.append("{")
     for name, _ in steps:
@@ -294,6 +305,9 @@ def generate(steps):
         src.append("")
         src.append(f"void Actions::{name}(QObject *parent)")
         src.append("{")
+        used = sorted({r.icon for step, r in all_rows([(name, items)]) if r.icon not in ("-", "empty")})
+        for picture in used:
+            src.append(f"    using pictures::{picture};")
         for item in items:
             if isinstance(item, Row):
                 emit_row(item, "parent", src)

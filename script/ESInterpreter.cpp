@@ -385,6 +385,21 @@ static inline ESProperty *hintedOwn(const ESCodeBlock *block, ptrdiff_t pc, ESOb
     return &o->properties[i];
 }
 
+// hintedMethod past the object itself (out of the loop, so that the search keeps none of its
+// registers).
+[[gnu::noinline]] static const ESProperty *hintedMethodOnChain(size_t hint, const ESObject *o, ESAtom *atom)
+{
+    if (o->find(atom) >= 0)
+        return nullptr;
+    for (o = o->prototype; o; o = o->prototype) {
+        if (hint < o->properties.size() && o->properties[hint].name == atom)
+            return &o->properties[hint];
+        if (o->find(atom) >= 0)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 // Whether a call runs in the caller's loop: a script function.
 static inline bool callInLoop(const ESObject *callee) { return callee->methodId < 0 && callee->callCode->body; }
 
@@ -405,6 +420,17 @@ static inline const ESProperty *hintedInChain(ESCodeBlock *block, ptrdiff_t pc, 
         }
     }
     return nullptr;
+}
+
+// The property that hintedInChain finds, where the hint of the instruction that ends at pc serves
+// on the object itself or, past objects that lack the name, on its prototype chain; null where it
+// would search (the general way searches then).
+static inline const ESProperty *hintedMethod(const ESCodeBlock *block, ptrdiff_t pc, const ESObject *o, ESAtom *atom)
+{
+    const size_t hint = block->nameHints[size_t(pc)];
+    if (hint < o->properties.size() && o->properties[hint].name == atom)
+        return &o->properties[hint];
+    return hintedMethodOnChain(hint, o, atom);
 }
 
 enum class QuickCall {
@@ -1094,6 +1120,39 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_CALLF: OPLABEL(CALLF) {
+#if defined(__GNUC__)
+                    // A built-in method with a quick form found where the hint says (Math.sqrt(x),
+                    // String.fromCharCode(c), a.push(v)): called as callQuick calls it, the rest on the
+                    // local copies of the registers. Anything else, or a quick form that declines the
+                    // case, goes the general way.
+                    {
+                        ESAtom *const a = ATOM(operand16(code + pc));
+                        const ESObject *holder = nullptr;
+                        if (ACC_TAG == TagObject) {
+                            const ESObject *const o = ACC_OBJECT;
+                            if (o->klass->baseRead || (o->klass == stringClass && a != ESAtom::length))
+                                holder = o;
+                        } else if ((ACC_TAG == TagString || ACC_TAG == TagAtom) && a != ESAtom::length) {
+                            holder = stringPrototype;
+                        }
+                        if (const ESProperty *p = holder ? hintedMethod(block, pc + 4, holder, a) : nullptr;
+                            p && p->value.tag == TagObject) {
+                            const ESCode *const quickCode = p->value.object->callCode;
+                            const int n = int(operand16(code + pc + 2));
+                            if (quickCode && quickCode->quick && STACK_ROOM(std::max(0, quickCode->paramCount - n) + 1)) {
+                                SYNC();
+                                if (quickCode->quick(this, resultRegister, n, top - n)) {
+                                    pc += 4;
+                                    SP_ADD(-n);
+                                    SET_ACC(STACK_AT(0));
+                                    globals = globalObject->properties.data();
+                                    NOTE_ALLOCATION();
+                                    NEXT_PURE;
+                                }
+                            }
+                        }
+                    }
+#endif
                     SYNC();
                     ESAtom *a = ATOM(U16());
                     const int n = int(U16());

@@ -1179,6 +1179,43 @@ TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
     EXPECT_EQ(steps("i < 10", "45"), general);
 }
 
+// One call by property reached by receivers of other layouts (the method on the object itself, on
+// its prototype, shadowed, replaced while the loop runs, missing, declining the quick way) gives what
+// each receiver's method gives.
+TEST_F(Engine, CallByPropertyOnReceiversOfOtherLayouts)
+{
+    struct Case
+    {
+        const char *script;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"function P() {} P.prototype = Math; var own = {floor: function (x) { return 'own' + x; }};"
+         "var child = new P(), shadow = new P(); shadow.floor = function (x) { return 'shadow' + x; };"
+         "var rs = [Math, own, child, shadow, Math, child], out = [];"
+         "for (var i = 0; i < rs.length; i++) out.push(rs[i].floor(2.5)); out.toString()",
+         "2,own2.5,2,shadow2.5,2,2"},
+        {"var rs = ['abc', new String('xyz'), {charAt: function (i) { return 'o' + i; }}, 'pq'], out = [];"
+         "for (var i = 0; i < rs.length; i++) out.push(rs[i].charAt(1)); out.toString()",
+         "b,y,o1,q"},
+        {"var out = [], keep = Math.floor; for (var i = 0; i < 4; i++) {"
+         " if (i == 2) Math.floor = function (x) { return 'new' + x; }; out.push(Math.floor(1.5)); }"
+         " Math.floor = keep; out.toString()",
+         "1,1,new1.5,new1.5"},
+        {"var args = [7.5, '7.5', null, 'x'], out = []; for (var i = 0; i < args.length; i++)"
+         " out.push(Math.floor(args[i])); out.toString()",
+         "7,7,0,NaN"},
+        {"var rs = [Math, {}, Math], out = []; for (var i = 0; i < rs.length; i++)"
+         " try { out.push(rs[i].floor(3.5)); } catch (e) { out.push('caught'); } out.toString()",
+         "3,caught,3"},
+        {"var a = [], b = {push: function (v) { return 'b' + v; }}, rs = [a, b, a], out = [];"
+         "for (var i = 0; i < rs.length; i++) out.push(rs[i].push(i)); out.toString() + '/' + a.toString()",
+         "1,b1,2/0,2"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 // A read or write by property at one instruction finds each object's own entry, wherever the
 // objects before it had the name.
 TEST_F(Engine, PropertiesReadAndWrittenAtOneInstructionFollowEachObject)

@@ -234,8 +234,16 @@ public:
     // left + right for two string values; appends in place where the left string ends its buffer.
     ESValue concatenate(const ESValue &left, const ESValue &right)
     {
-        // The usual step of building a text: a piece written where the left string ends its
-        // buffer, which has room and no other owner (as QString::append writes it).
+        ESValue joined;
+        if (appendInPlace(left, right, joined))
+            return joined;
+        return concatenateSlow(left, right);
+    }
+    // The usual step of building a text: a piece written where the left string ends its buffer,
+    // which has room and no other owner (as QString::append writes it), the new string from a free
+    // record. It makes nothing else and cannot fail; false: not that case, nothing done.
+    bool appendInPlace(const ESValue &left, const ESValue &right, ESValue &joined)
+    {
         if (left.tag == TagString && m_freeStrings) {
             ESStringBuffer *buffer = left.stringPtr->buffer();
             QString::DataPointer &d = buffer->text.data_ptr();
@@ -256,10 +264,11 @@ public:
                 end[rn] = 0;
                 d.size = ln + rn;
                 ++buffer->refs;
-                return adoptString(buffer, ln + rn, rn);
+                joined = adoptString(buffer, ln + rn, rn);
+                return true;
             }
         }
-        return concatenateSlow(left, right);
+        return false;
     }
     ESValue concatenateSlow(const ESValue &left, const ESValue &right);
     // Longest string a script can make (in UTF-16 units); longer ones are a RangeError.

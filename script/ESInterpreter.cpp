@@ -1474,6 +1474,15 @@ void ESContext::execute(ESCodeBlock *block)
                         SET_ACC_NUMBER(left.number + ACC_NUMBER);
                         NEXT_PURE;
                     }
+                    // a piece appended in place, which cannot fail, on the local copies
+                    if (left.tag == TagString && (ACC_TAG == TagAtom || ACC_TAG == TagString)) {
+                        ESValue joined;
+                        if (appendInPlace(left, ACC_VALUE, joined)) {
+                            SET_ACC(joined);
+                            NOTE_ALLOCATION();
+                            NEXT_PURE;
+                        }
+                    }
                     SYNC();
                     // two strings, the usual step of building a text, without the general add (it
                     // runs nothing: on as after a computation, with the new text counted)

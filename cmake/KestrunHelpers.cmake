@@ -48,6 +48,12 @@ else()
   # pointers): packed, their 1.2 MB table shrinks to a few kilobytes that start-up reads and keeps.
   include(CheckLinkerFlag)
   check_linker_flag(CXX -Wl,-z,pack-relative-relocs KESTRUN_HAVE_PACKED_RELOCS)
+  # Each function in a section of its own, so that the IDE's link can put the code its start-up
+  # runs in one stretch (ide/kestrun/startup-order.ld, written by scripts/startup-order).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KESTRUN_SANITIZE AND NOT KESTRUN_FUZZ)
+    add_compile_options(-ffunction-sections)
+    set(KESTRUN_ORDER_STARTUP ON)
+  endif()
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/KestrunArmPrograms.cmake)

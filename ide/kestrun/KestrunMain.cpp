@@ -101,6 +101,23 @@ void endStartupHeap()
 #endif
 }
 
+// The settings start-up writes (the solution opened, the tip's date) reach the file together at
+// its end, or when a step throws.
+struct HeldSettingsWrites
+{
+    HeldSettingsWrites()
+    {
+        if (environmentSettings)
+            environmentSettings->holdWrites();
+    }
+    ~HeldSettingsWrites() { release(); }
+    void release()
+    {
+        if (environmentSettings)
+            environmentSettings->releaseWrites();
+    }
+};
+
 struct GuardedLog
 {
     QPointer<BuildLog> log;
@@ -126,6 +143,7 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
         font && !font->valueText().isEmpty())
         QApplication::setFont(font->fontValue(QApplication::font()));
 
+    HeldSettingsWrites heldWrites;
     startupMessage(splash.get(), QStringLiteral("Creating Build Log..."));
     // The output window adopts the build log as a page; whichever goes first, it is deleted once.
     const GuardedLog log{new BuildLog(nullptr, "#Build_Log")};
@@ -147,6 +165,7 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
     startup.restoreLayout();
     startup.showTipOfTheDay(QDate::currentDate());
     startup.startingUp();
+    heldWrites.release();
     splash.reset();
 
     QObject::connect(&application, &SingleApplication::messageReceived, mainWidget,

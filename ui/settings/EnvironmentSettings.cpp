@@ -94,9 +94,27 @@ bool EnvironmentSettings::writeEntry(const PropertyClass *propertyClass, const Q
     if (m_store && isPlainOrAbsent(m_store->fileName()))
         m_store->setValue(key, text);
     // Other programs read the same file; a failed write leaves the cached value in use.
-    const bool written = syncStore(key, text);
+    const bool written = syncOrHold(key, text);
     emit settingChanged(propertyClass->name());
     return written;
+}
+
+bool EnvironmentSettings::syncOrHold(const QString &key, const std::optional<QString> &text)
+{
+    if (!m_holding)
+        return syncStore(key, text);
+    m_lastHeld = std::make_pair(key, text);
+    return true;
+}
+
+bool EnvironmentSettings::releaseWrites()
+{
+    m_holding = false;
+    if (!m_lastHeld)
+        return true;
+    const auto [key, text] = *m_lastHeld;
+    m_lastHeld.reset();
+    return syncStore(key, text);
 }
 
 bool EnvironmentSettings::syncStore(const QString &key, const std::optional<QString> &text)
@@ -143,7 +161,7 @@ bool EnvironmentSettings::removeEntry(const PropertyClass *propertyClass)
     const QString key = keyPrefix() + propertyClass->name();
     if (m_store && isPlainOrAbsent(m_store->fileName()))
         m_store->remove(key);
-    return syncStore(key, std::nullopt);
+    return syncOrHold(key, std::nullopt);
 }
 
 void EnvironmentSettings::defineProperties()

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class EnvironmentPropertyValue;
@@ -45,6 +46,13 @@ public:
     bool writeEntry(const PropertyClass *propertyClass, const QString &text);
     QString readEntry(const PropertyClass *propertyClass) const;
     bool removeEntry(const PropertyClass *propertyClass);
+
+    // While held, writes and removals change the store and wait to reach the file together when
+    // released: start-up writes a few settings, and every write of the file syncs it to the disk.
+    // Held writes answer true; a failure shows when they are released.
+    void holdWrites() { m_holding = true; }
+    // False (after writeFailed) when the held writes could not be written.
+    bool releaseWrites();
 
     // The value of a table setting; null when this class's level does not define it.
     EnvironmentPropertyValue *value(EnvironmentSetting setting) const;
@@ -91,10 +99,14 @@ protected:
 private:
     // text: what the key should now hold, nullopt when it was removed.
     bool syncStore(const QString &key, const std::optional<QString> &text);
+    bool syncOrHold(const QString &key, const std::optional<QString> &text);
     void watchDockWindow(QObject *window);
     void forgetDockWindow(QObject *window);
 
     std::unique_ptr<QSettings> m_store;
+    bool m_holding = false;
+    // The last held write (key, text or nullopt for a removal), what releasing checks on the disk.
+    std::optional<std::pair<QString, std::optional<QString>>> m_lastHeld;
     std::vector<std::unique_ptr<PropertyClass>> m_classes;
     std::vector<std::unique_ptr<EnvironmentPropertyValue>> m_values;
     EnvironmentPropertyValue *m_table[environmentSettingCount] = {};

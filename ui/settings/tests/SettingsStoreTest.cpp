@@ -433,6 +433,67 @@ TEST_F(SettingsStore, FailedWriteIsReportedAndKeepsTheOldStore)
     EXPECT_TRUE(bytes.contains("Max%20Recent%20Files=6")) << bytes.constData();
 }
 
+namespace {
+
+QByteArray storeFileBytes()
+{
+    QFile file(EnvironmentSettings::storeFileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(SettingsStore, HeldWritesReachTheFileTogetherWhenReleased)
+{
+    auto *settings = makeSettings();
+    EnvironmentPropertyValue *max = setting("Environment/Max Recent Files");
+    EnvironmentPropertyValue *date = setting("Environment/General/Tip of the Day/Date");
+    ASSERT_TRUE(max && date);
+    max->setValue(5);
+    ASSERT_TRUE(storeFileBytes().contains("Max%20Recent%20Files=5"));
+
+    QStringList changed;
+    QObject::connect(settings, &EnvironmentSettings::settingChanged, [&](const QString &key) { changed << key; });
+    settings->holdWrites();
+    max->setValue(8);
+    date->setValue(QStringLiteral("2026-12-30"));
+    EXPECT_EQ(changed, (QStringList{"Environment/Max Recent Files", "Environment/General/Tip of the Day/Date"}))
+        << "announced at once, as any write";
+    EXPECT_EQ(max->intValue(), 8);
+    EXPECT_TRUE(storeFileBytes().contains("Max%20Recent%20Files=5")) << "the file waits";
+    EXPECT_FALSE(storeFileBytes().contains("2026-12-30"));
+
+    EXPECT_TRUE(settings->releaseWrites());
+    const QByteArray bytes = storeFileBytes();
+    EXPECT_TRUE(bytes.contains("Max%20Recent%20Files=8")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("2026-12-30")) << bytes.constData();
+    // Released, every write goes to the file again.
+    max->setValue(4);
+    EXPECT_TRUE(storeFileBytes().contains("Max%20Recent%20Files=4"));
+    EXPECT_TRUE(settings->releaseWrites()) << "nothing held";
+}
+
+TEST_F(SettingsStore, AHeldWriteThatFailsIsReportedWhenReleased)
+{
+    auto *settings = makeSettings();
+    EnvironmentPropertyValue *max = setting("Environment/Max Recent Files");
+    max->setValue(6);
+    const QString store = EnvironmentSettings::storeFileName();
+    ASSERT_TRUE(QFile::remove(store));
+    ASSERT_TRUE(QDir().mkpath(store));
+
+    QStringList reported;
+    QObject::connect(settings, &EnvironmentSettings::writeFailed, [&](const QString &m) { reported << m; });
+    settings->holdWrites();
+    max->setValue(9);
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_FALSE(settings->releaseWrites());
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(store)) << reported[0].toStdString();
+    EXPECT_EQ(max->intValue(), 9);
+    ASSERT_TRUE(QDir(store).removeRecursively());
+}
+
 // The store remembers its first error for good; a write is judged by what reaches the file.
 TEST_F(SettingsStore, WritesAfterAStrayLineOrAnEarlierFailureAreNotReportedAsFailed)
 {

@@ -72,8 +72,10 @@ enum ESOperandKind : uint8_t {
     X(SHRN, OpNumber, OpNone) X(USHRN, OpNumber, OpNone)                                               \
     /* name = name + number and return name as one step, ahead of the statement's own instructions */ \
     X(ADDWN, OpAtom, OpNumber) X(RETW, OpAtom, OpNone)                                                 \
-    /* global < number and the jump on it as one step, ahead of the general GETG, NUM and JLT */      \
-    X(JGLTN, OpGlobal, OpNumber)
+    /* a comparison of a variable with a number and the jump on it as one step, ahead of the        \
+       general load, NUM and jump */                                                                   \
+    X(JGLTN, OpGlobal, OpNumber) X(JALTN, OpArgument, OpNumber) X(JANLTN, OpArgument, OpNumber)       \
+    X(JAEQN, OpArgument, OpNumber) X(JANEN, OpArgument, OpNumber)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

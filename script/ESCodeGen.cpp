@@ -334,8 +334,8 @@ void ESCompiler::generateConditionalJump(SyntaxNode *cond, bool jumpIfTrue, uint
     case TOK_NE: fused = jumpIfTrue ? OP_JNE : OP_JEQ; break;
     default: break;
     }
-    if (fused == OP_JLT && generateGlobalBelowNumber(cond->child[swapped ? 1 : 0], cond->child[swapped ? 0 : 1], chain,
-                                                     cond->line))
+    if (fused >= 0 && generateSlotAndNumberJump(cond->child[swapped ? 1 : 0], cond->child[swapped ? 0 : 1], fused,
+                                                chain, cond->line))
         return;
     if (fused >= 0) {
         generateExpression(cond->child[swapped ? 1 : 0], true);
@@ -823,27 +823,41 @@ bool ESCompiler::generateNameAddition(SyntaxNode *target, SyntaxNode *load, Synt
     return true;
 }
 
-// The jump when a global is below a number constant (the usual test of a loop): JGLTN, then the
-// general GETG, NUM and JLT, which JGLTN skips where it takes the case. False: not such a test,
-// nothing emitted.
-bool ESCompiler::generateGlobalBelowNumber(SyntaxNode *left, SyntaxNode *right, uint32_t &chain, uint32_t l)
+// A comparison of a variable with a number constant and the jump on it as one step, ahead of the
+// general load, NUM and jump, which the step skips where it takes the case: a global below the
+// number (a loop's usual test, JGLTN), an argument of a frame on the stack below it or not, equal
+// to it or not (JALTN, JANLTN, JAEQN, JANEN). False: not such a comparison, nothing emitted.
+bool ESCompiler::generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, int jump, uint32_t &chain, uint32_t l)
 {
-    if (left->kind != TOK_IDENT || right->kind != TOK_NUMBER || currentCode->length + 14 > 0xFFFF ||
-        resolveName(left->atom).kind != 0)
+    if (left->kind != TOK_IDENT || right->kind != TOK_NUMBER || currentCode->length + 14 > 0xFFFF)
         return false;
-    // (only a constant that NUM pushes: the small ones have instructions of their own)
-    const double v = currentCode->numbers[uint32_t(right->number)];
-    if ((v == 0 && !std::signbit(v)) || v == 1 || v == 2 || v == 3 || v == 4 || v == -1)
+    const Reference r = resolveName(left->atom);
+    int fused = -1, load = -1;
+    if (r.kind == 0 && jump == OP_JLT) {
+        fused = OP_JGLTN;
+        load = OP_GETG;
+    } else if (r.kind == 1 && !currentCode->needsActivation) {
+        load = OP_GETA;
+        switch (jump) {
+        case OP_JLT: fused = OP_JALTN; break;
+        case OP_JNLT: fused = OP_JANLTN; break;
+        case OP_JEQ: fused = OP_JAEQN; break;
+        case OP_JNE: fused = OP_JANEN; break;
+        default: break;
+        }
+    }
+    if (fused < 0)
         return false;
-    const uint32_t slot = resolveName(left->atom).index;
     const int32_t at = currentCode->length;
-    emitOpU16U16(OP_JGLTN, slot, uint32_t(right->number), l);
-    generateExpression(left, true);
-    generateExpression(right, true);
-    emitJump(OP_JLT, chain, l);
-    // (JGLTN counts on the instructions after it being these: anything else, and it only jumps to them)
+    const uint32_t number = uint32_t(right->number);
+    emitOpU16U16(fused, r.index, number, l);
+    // (the number by its index whatever it is, so that the jump is where the step looks for it)
+    emitOpU16(load, r.index, left->line);
+    emitOpU16(OP_NUM, number, right->line);
+    emitJump(jump, chain, l);
+    // (the step counts on the instructions after it being these: anything else, and it only jumps to them)
     const uint8_t *c = currentCode->code + at;
-    if (currentCode->length - at != 14 || c[5] != OP_GETG || c[8] != OP_NUM || c[11] != OP_JLT ||
+    if (currentCode->length - at != 14 || c[5] != load || c[8] != OP_NUM || c[11] != jump ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
         currentCode->code[at] = OP_J;

@@ -125,7 +125,7 @@ public:
     void generateCompoundAssignment(SyntaxNode *node, bool valueWanted);
     bool generateNameAddition(SyntaxNode *target, SyntaxNode *load, SyntaxNode *number, uint32_t l, uint32_t addLine);
     bool generateNameReturn(SyntaxNode *value, uint32_t l);
-    bool generateGlobalBelowNumber(SyntaxNode *left, SyntaxNode *right, uint32_t &chain, uint32_t l);
+    bool generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, int jump, uint32_t &chain, uint32_t l);
     void generateDelete(SyntaxNode *node, bool valueWanted);
     void generateCall(SyntaxNode *node);
     void generateTry(SyntaxNode *node);

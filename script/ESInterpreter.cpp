@@ -578,7 +578,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
-    case OP_JGLTN:
+    case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN:
         return true;
     default:
         return false;
@@ -1386,27 +1386,38 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT_PURE;
 #endif
                 }
-                case OP_JGLTN: OPLABEL(JGLTN) {
-                    // global < k where the global holds a number: the GETG, NUM and JLT after it in
-                    // one step, the jump to the JLT's target; else straight on to them, so that a host
-                    // asked after every instruction sees those three alone.
-                    if (!asksHost) {
-                        const ESValue &v = globals[operand16(code + pc)].value;
-                        if (v.tag == TagNumber) {
-                            if (v.number < block->numbers[operand16(code + pc + 2)])
-                                pc = int32_t(operand16(code + pc + 11));
-                            else
-                                pc += 13;
-                            NEXT_PURE;
-                        }
-                    }
-                    pc += 4;
+    // A variable compared with a number and the jump on it (see generateSlotAndNumberJump), where the
+    // variable holds a number: the load, NUM and jump after it in one step, to the jump's target or
+    // past the jump; else straight on to them, so that a host asked after every instruction sees
+    // those three alone.
+#define SLOT_AND_NUMBER_JUMP(slot, test)                                                                \
+    {                                                                                                   \
+        if (!asksHost) {                                                                                \
+            const ESValue &v = (slot);                                                                  \
+            if (v.tag == TagNumber) {                                                                   \
+                const double a = v.number, b = block->numbers[operand16(code + pc + 2)];                \
+                if (test)                                                                               \
+                    pc = int32_t(operand16(code + pc + 11));                                            \
+                else                                                                                    \
+                    pc += 13;                                                                           \
+                NEXT_PURE;                                                                              \
+            }                                                                                           \
+        }                                                                                               \
+        pc += 4;                                                                                        \
+        GO_ON_LOCAL;                                                                                    \
+    }
 #if defined(__GNUC__)
-                    goto *local[code[pc++]];
+#define GO_ON_LOCAL goto *local[code[pc++]]
 #else
-                    NEXT_PURE;
+#define GO_ON_LOCAL NEXT_PURE
 #endif
-                }
+                case OP_JGLTN: OPLABEL(JGLTN) SLOT_AND_NUMBER_JUMP(globals[operand16(code + pc)].value, a < b)
+                case OP_JALTN: OPLABEL(JALTN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], a < b)
+                case OP_JANLTN: OPLABEL(JANLTN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], !(a < b))
+                case OP_JAEQN: OPLABEL(JAEQN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], a == b)
+                case OP_JANEN: OPLABEL(JANEN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], !(a == b))
+#undef GO_ON_LOCAL
+#undef SLOT_AND_NUMBER_JUMP
                 case OP_RETW: OPLABEL(RETW) {
                     // return name to a caller in this loop where the read of the GETW after it finds
                     // the name by its hint: the value straight to the return; else straight on to the

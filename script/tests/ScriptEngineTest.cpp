@@ -1158,6 +1158,45 @@ TEST_F(Engine, GlobalBelowANumberAsTheComparisonGivesIt)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+// An argument's comparison with a number constant comes ahead of its general instructions, the
+// constant pushed by its index.
+TEST_F(Engine, ListingOfAnArgumentComparedWithANumber)
+{
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("function f(n) { return n < 2 ? n : 0; }"));
+    ESCodeBlock *program = compiler.compileProgram();
+    ASSERT_EQ(program->functions.size(), 1u);
+    EXPECT_EQ(listCode(context->globalObject, program->functions[0]).toStdString(),
+              "0000:  JANLTN\tn, 2\n0005:  GETA\tn\n0008:  NUM\t2\n000b:  JNLT\t0014\n000e:  GETA\tn\n0011:  J\t0015\n"
+              "0014:  NUM_0\n0015:  RET\n0016:  RETU\n");
+    program->deref();
+}
+
+// The one-step comparisons of an argument with a number give what the comparisons give, on every
+// kind of value the argument may hold.
+TEST_F(Engine, ArgumentComparedWithANumberAsTheComparisonGivesIt)
+{
+    const char *tests = "function lt(a) { return a < 2 ? 'y' : 'n'; } function gt(a) { return 2 > a ? 'y' : 'n'; }"
+                        "function ge(a) { if (a < 2) return 'n'; return 'y'; }"
+                        "function eq(a) { return a == 0 ? 'y' : 'n'; } function ne(a) { if (a != 0) return 'y'; return 'n'; }"
+                        "function row(a) { return lt(a) + gt(a) + ge(a) + eq(a) + ne(a); }";
+    run(tests);
+    struct Case
+    {
+        const char *argument;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"0", "yynyn"},   {"-0", "yynyn"},  {"1.5", "yynny"}, {"2", "nnyny"},    {"3", "nnyny"},
+        {"NaN", "nnyny"}, {"'0'", "yynyn"}, {"'5'", "nnyny"}, {"null", "yynny"}, {"undefined", "nnyny"},
+        {"false", "yynyn"}, {"{valueOf: function () { return 0; }}", "yynyn"}, {"", "nnyny"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval((std::string("row(") + c.argument + ")").c_str()), c.text) << c.argument;
+    EXPECT_EQ(eval("function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } fib(20)"), "6765");
+    EXPECT_EQ(eval("function down(d) { return d == 0 ? 0 : 1 + down(d - 1); } down(100)"), "100");
+}
+
 // A host asked after every instruction counts as many for a loop's test of a global below a number
 // as for one below the value of another global, which takes the general instructions alone.
 TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
@@ -1177,6 +1216,11 @@ TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
     const long general = steps("i < ten", "45");
     EXPECT_GT(general, 0);
     EXPECT_EQ(steps("i < 10", "45"), general);
+    // an argument's comparisons likewise, beside the comparison with the value of a global
+    EXPECT_EQ(steps("(function (a) { if (a < ten) return true; return false; })(i)", "45"),
+              steps("(function (a) { if (a < 10) return true; return false; })(i)", "45"));
+    EXPECT_EQ(steps("(function (a) { if (a != ten) return true; return false; })(i)", "45"),
+              steps("(function (a) { if (a != 10) return true; return false; })(i)", "45"));
 }
 
 // One call by property reached by receivers of other layouts (the method on the object itself, on

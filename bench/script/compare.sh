@@ -15,7 +15,9 @@
 # It prints per script the median time of each engine, the median of the turns' ours/peer ratios with
 # their lowest and highest (below 1: faster), and the peak memory (resident set, KB) each needs beyond
 # an empty script, with its ratio to duk's. The first line sets the empty scripts' times side by side.
-# node has no print(): its driver defines one before the timed part.
+# node has no print(): its driver defines one before the timed part that keeps the lines and writes
+# them after it, as script_run does (the first console.log would set up node's console and output
+# stream inside the bracket, some 20 ms that belong to no script).
 # The scripts are sized so that node's interpreter spends several times the swing of its own start-up
 # on each; concat.js stays small, duk's time for it grows with the square of the length.
 # usage: compare.sh path/to/script_run [runs, 9 by default]
@@ -30,11 +32,13 @@ empty=$work/empty.js
 driver=$work/driver.js
 cat >"$driver" <<'JS'
 const fs = require('fs'), vm = require('vm');
-globalThis.print = function (x) { console.log(String(x)); };
+const printed = [];
+globalThis.print = function (x) { printed.push(String(x) + '\n'); };
 const source = fs.readFileSync(process.argv[2], 'utf8');
 const start = process.cpuUsage();
 vm.compileFunction(source, [], {filename: process.argv[2]})();
 const used = process.cpuUsage(start);
+process.stdout.write(printed.join(''));
 process.stderr.write('cpu ' + ((used.user + used.system) / 1e6).toFixed(6) + '\n');
 JS
 hasNode=0

@@ -1375,6 +1375,16 @@ void ESContext::execute(ESCodeBlock *block)
                         if (p && p->value.tag == TagNumber) {
                             if (!(p->attributes & ReadOnly))
                                 p->value.number += block->numbers[operand16(code + pc + 2)];
+#if defined(__GNUC__)
+                            // a return of the same name right after it, to a caller in this loop (the
+                            // usual counter): the entry just written is what RETW would read
+                            if (code[pc + 13] == OP_RETW && operand16(code + pc + 14) == operand16(code + pc) &&
+                                inlineFrames.size() > frameBase) {
+                                pc += 14;
+                                SET_ACC(p->value);
+                                goto op_RET;
+                            }
+#endif
                             pc += 13;
                             NEXT_PURE;
                         }

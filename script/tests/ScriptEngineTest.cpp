@@ -1083,6 +1083,23 @@ TEST_F(Engine, ListingOfAnAdditionToANameFoundBySearchAndItsReturn)
     program->deref();
 }
 
+// An addition to a name found by search and a return right after it give the name's new value, and
+// the other name's value where the return is of another name.
+TEST_F(Engine, AdditionToANameFoundBySearchAndTheReturnAfterIt)
+{
+    EXPECT_EQ(eval("function mk() { var n = 0, m = 10; return [function () { n = n + 2; return n; },"
+                   " function () { m = m + 1; return n; }]; }"
+                   " var f = mk(), out = []; for (var i = 0; i < 3; i++) { out.push(f[0]()); out.push(f[1]()); }"
+                   " out.toString()"),
+              "2,2,4,4,6,6");
+    EXPECT_EQ(eval("function mk() { var n = 'a'; return function () { n = n + 1; return n; }; }"
+                   " var g = mk(); g(); g()"),
+              "a11");
+    EXPECT_EQ(eval("function mk() { var n = 0.5; return function () { n = n + 1; return n; }; }"
+                   " var h = mk(), t = 0; for (var i = 0; i < 100; i++) t = t + h(); t"),
+              "5100");
+}
+
 // A host asked after every instruction counts as many for an addition of a constant to a name found
 // by search, and for a return of the name, as for a subtraction and a return of a comma expression,
 // which take the general instructions alone.

@@ -14,6 +14,7 @@
 #include "ide/windows/tools/HelpSystem.h"
 #include "ide/windows/tools/HelpView.h"
 #include "ide/windows/tools/PDFViewer.h"
+#include "ide/windows/tools/PdfPages.h"
 #include "ide/windows/tools/PdfDestinations.h"
 #include "ui/base/ContextHelp.h"
 #include "ui/widgets/VeskAction.h"
@@ -55,6 +56,7 @@ protected:
     {
         VeskWindowSolutionFixture::SetUp();
         installHelpWindowMakers();
+        PDFViewer::setPagesModule(QStringLiteral(KESTRUN_STAGE_DIR "/bin/" KESTRUN_PDF_PAGES_MODULE));
     }
     void TearDown() override
     {

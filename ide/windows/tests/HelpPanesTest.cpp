@@ -15,6 +15,7 @@
 #include "ide/windows/tools/HelpSystem.h"
 #include "ide/windows/tools/HelpView.h"
 #include "ide/windows/tools/PDFViewer.h"
+#include "ide/windows/tools/PdfPages.h"
 #include "tools/testsupport/MissingTool.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/controls/TextLogWidget.h"
@@ -166,6 +167,8 @@ protected:
     void SetUp() override
     {
         VeskWindowFixture::SetUp();
+        // The installation made below has no pages module: the build's.
+        PDFViewer::setPagesModule(QStringLiteral(KESTRUN_STAGE_DIR "/bin/" KESTRUN_PDF_PAGES_MODULE));
         savedData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         savedInstall = installDir();

@@ -1,10 +1,45 @@
 #include "ide/windows/tools/PDFViewer.h"
 
+#include "foundation/FileUtil.h"
+#include "ide/windows/tools/PdfPages.h"
+
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
+#include <QLibrary>
+
+namespace {
+
+QString &pagesModule()
+{
+    static QString path;
+    return path;
+}
+
+// Loaded once and kept: the pages it makes run its code. A module not found is looked for again
+// by the next viewer.
+PdfPagesMaker pagesMaker()
+{
+    static PdfPagesMaker maker = nullptr;
+    static std::unique_ptr<QLibrary> loaded;
+    if (maker)
+        return maker;
+    const QString path = pagesModule().isEmpty() ? installDir() + QStringLiteral("/bin/" KESTRUN_PDF_PAGES_MODULE)
+                                                 : pagesModule();
+    auto library = std::make_unique<QLibrary>(path);
+    maker = reinterpret_cast<PdfPagesMaker>(library->resolve(KESTRUN_PDF_PAGES_ENTRY));
+    if (maker)
+        loaded = std::move(library);
+    else
+        qWarning("PDFViewer: %s", qUtf8Printable(library->errorString()));
+    return maker;
+}
+
+} // namespace
+
+void PDFViewer::setPagesModule(const QString &path)
+{
+    pagesModule() = path;
+}
 
 PDFViewer::PDFViewer(QWidget *parent, const char *name) : PdfDocumentView(parent)
 {
@@ -14,14 +49,11 @@ PDFViewer::PDFViewer(QWidget *parent, const char *name) : PdfDocumentView(parent
     setLineWidth(1);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
-    m_document = new QPdfDocument(this);
-    m_view = new QPdfView(this);
-    m_view->setDocument(m_document);
-    // Pages only, one at a time, as wide as the window.
-    m_view->setPageMode(QPdfView::PageMode::SinglePage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    layout->addWidget(m_view);
-    setFocusProxy(m_view);
+    if (const PdfPagesMaker make = pagesMaker()) {
+        m_pages.reset(make(this));
+        layout->addWidget(m_pages->widget());
+        setFocusProxy(m_pages->widget());
+    }
 }
 
 PDFViewer::~PDFViewer() = default;
@@ -29,21 +61,22 @@ PDFViewer::~PDFViewer() = default;
 void PDFViewer::openFile(const QString &fileName)
 {
     m_fileName = fileName;
-    m_document->load(fileName);
+    if (m_pages)
+        m_pages->load(fileName);
     m_destinationsRead = false;
     setWindowTitle(QFileInfo(fileName).fileName());
 }
 
 int PDFViewer::pageCount() const
 {
-    return m_document->pageCount();
+    return m_pages ? m_pages->pageCount() : 0;
 }
 
 void PDFViewer::setCurrentPage(int page)
 {
-    if (page < 1 || page > m_document->pageCount())
+    if (page < 1 || page > pageCount())
         return;
-    m_view->pageNavigator()->jump(page - 1, QPointF(), 0);
+    m_pages->jump(page - 1);
 }
 
 void PDFViewer::setNamedDest(const QString &destination)
@@ -59,5 +92,5 @@ void PDFViewer::setNamedDest(const QString &destination)
 
 int PDFViewer::currentPage() const
 {
-    return m_document->pageCount() > 0 ? m_view->pageNavigator()->currentPage() + 1 : 0;
+    return pageCount() > 0 ? m_pages->currentIndex() + 1 : 0;
 }

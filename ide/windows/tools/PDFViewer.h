@@ -3,11 +3,13 @@
 #include "ide/app/HelpDisplay.h"
 #include "ide/windows/tools/PdfDestinations.h"
 
-class QPdfDocument;
-class QPdfView;
+#include <memory>
+
+class PdfPages;
 
 // A document window showing one PDF file a page at a time, opened at a page or a named
-// destination. It checks nothing: a file that does not load leaves the window empty.
+// destination. It checks nothing: a file that does not load leaves the window empty, and so does
+// a missing pages module (bin/pdfpages.so of the installation).
 class PDFViewer : public PdfDocumentView
 {
     Q_OBJECT
@@ -25,9 +27,11 @@ public:
     int currentPage() const override;
     int pageCount() const;
 
+    // The pages module the viewers load, in place of the installation's (the tests' build).
+    static void setPagesModule(const QString &path);
+
 private:
-    QPdfDocument *m_document = nullptr;
-    QPdfView *m_view = nullptr;
+    std::unique_ptr<PdfPages> m_pages;
     QString m_fileName;
     PdfDestinations m_destinations;
     bool m_destinationsRead = false;

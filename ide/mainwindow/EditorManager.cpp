@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -385,6 +386,9 @@ void EditorManager::closeEditors(Edit *keep, bool onlyUnedited)
 
 VeskAction *EditorManager::windowListAction(int index) const
 {
+    // The process's main window keeps its list actions at hand; they are its children of those names.
+    if (m_window == veskWindow && index >= 0 && index < int(std::size(windowListActions)) && windowListActions[index])
+        return windowListActions[index];
     const QString name = QStringLiteral("ShowWindow%1").arg(index + 1);
     if (auto *action = m_window->findChild<VeskAction *>(name))
         return action;
@@ -410,7 +414,9 @@ void EditorManager::refreshWindowActions()
         action->setVisible(true);
         action->setChecked(edit == active);
     }
-    QAction *none = m_window->findChild<QAction *>(QStringLiteral("WindowNoOpenEditors"));
+    QAction *none = m_window == veskWindow && windowListPlaceholderAction
+                        ? windowListPlaceholderAction
+                        : m_window->findChild<QAction *>(QStringLiteral("WindowNoOpenEditors"));
     if (!none)
         none = qobject_cast<QAction *>(GUIBuilder::namedObject(QStringLiteral("WindowNoOpenEditors")));
     if (none)

@@ -1190,6 +1190,44 @@ void ESContext::execute(ESCodeBlock *block)
         pc -= 4;                                                                                        \
     }
                 case OP_CALLG: OPLABEL(CALLG) {
+#if defined(__GNUC__)
+                    // The usual call, of a global script function that keeps its frame on the stack:
+                    // the steps of ENTER_QUICK with one look for the room (the last argument's push
+                    // and the frame), the arguments addressed where they are.
+                    {
+                        const ESValue &f = globals[operand16(code + pc)].value;
+                        ESObject *callee;
+                        ESCode *callCode;
+                        if (f.tag == TagObject && (callee = f.object) && (callCode = callee->callCode) &&
+                            callee->methodId < 0 && callCode->body && !callCode->activation && !asksHost &&
+                            stackLimit - top > callCode->frameRoom && inlineFrames.hasRoom()) {
+                            const int n = int(operand16(code + pc + 2));
+                            STORE_ACC(STACK_AT(0));
+                            SP_ADD(1);
+                            ESValue *const arguments = top - n;
+                            int count = n;
+                            for (; count < callCode->paramCount; ++count)
+                                LPUSH_ROOM(ESValue());
+                            ESInlineFrame &caller = inlineFrames.pushInRoom();
+                            caller.callee = callee;
+                            caller.thisObject = thisObject;
+                            caller.scope = scopeChain;
+                            caller.argumentBase = argumentBase;
+                            caller.argumentCount = argumentCount;
+                            caller.sp = int32_t(arguments - stk);
+                            caller.handlerBase = handlers.size();
+                            caller.block = block;
+                            caller.pc = pc + 4;
+                            argumentCount = count;
+                            argumentBase = arguments;
+                            scopeChain = callee->scope;
+                            for (int32_t slot = callCode->stackLocals; slot > 0; --slot)
+                                LPUSH_ROOM(ESValue());
+                            START_CALLEE(globalObject, callCode->body);
+                            FIRST_QUICK;
+                        }
+                    }
+#endif
                     // the usual call, of a global function: its quick way without asking which slot
                     QUICK_CALL_OF_SLOT(globals[operand16(code + pc)].value)
                     goto callOfSlot;

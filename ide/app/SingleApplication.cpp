@@ -3,11 +3,22 @@
 #include "foundation/PrivateRuntime.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,10 +26,128 @@ constexpr char AcceptedAnswer = '1';
 constexpr char RefusedAnswer = '0';
 // A peer that has not sent its whole message by then is dropped.
 constexpr int ConnectionTimeoutMs = 5000;
-const char *const BufferProperty = "kestrunMessageBuffer";
-const char *const TakenProperty = "kestrunTakenMessage";
+
+// The address of the socket file; false when the path does not fit.
+bool socketAddress(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    if (name.isEmpty() || name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+// Until the socket has something for the events or the time is up; a hang-up counts (the read or
+// write that follows reports it).
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, deadline.isForever() ? -1 : int(deadline.remainingTime()));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool writeAll(int fd, const char *data, qsizetype size, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        if (n > 0) {
+            data += n;
+            size -= n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (!(n < 0 && errno == EAGAIN && waitFor(fd, POLLOUT, deadline))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One byte from the socket; false when none came in time or the other end closed.
+bool readByte(int fd, char &byte, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        if (n == 1)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (!(n < 0 && errno == EAGAIN && waitFor(fd, POLLIN, deadline)))
+            return false;
+    }
+}
+
+// A socket connected to whatever listens at the path, -1 when nothing does. A listener whose queue
+// is full is asked again until the time is up.
+int connectTo(const QString &path, int timeoutMs)
+{
+    sockaddr_un address;
+    if (!socketAddress(path, address))
+        return -1;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return -1;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if ((error != EAGAIN && error != EINTR) || deadline.hasExpired())
+            return -1;
+        QThread::msleep(10);
+    }
+}
+
+// Closes the socket when it goes out of scope.
+struct Closing
+{
+    int fd;
+    ~Closing()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
+
+// One later start's connection to the running instance: what it sent so far, and the message it
+// was told is taken while its word is awaited.
+class SingleApplicationPeer : public QObject
+{
+public:
+    SingleApplicationPeer(int fd, QObject *parent) : QObject(parent), fd(fd), notifier(fd, QSocketNotifier::Read) {}
+    ~SingleApplicationPeer() override { close(); }
+
+    void close()
+    {
+        notifier.setEnabled(false);
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    // Closed, and deleted once the handler running returns.
+    void drop()
+    {
+        close();
+        deleteLater();
+    }
+
+    int fd;
+    QSocketNotifier notifier;
+    QByteArray buffer;
+    bool taken = false;
+    QString takenMessage;
+};
 
 SingleApplication::SingleApplication(const QString &id, int &argc, char **argv)
     : QApplication(argc, argv), m_id(id), m_socketPath(socketPathFor(id))
@@ -34,29 +163,31 @@ QString SingleApplication::socketPathFor(const QString &id)
     return folder + QStringLiteral("/kestrun-") + QString::fromLatin1(hash);
 }
 
-SingleApplication::~SingleApplication() = default;
+SingleApplication::~SingleApplication()
+{
+    stopListening();
+    // Before the toolkit's event dispatcher goes: their notifiers are registered with it.
+    for (QObject *child : children())
+        delete dynamic_cast<SingleApplicationPeer *>(child);
+}
 
 bool SingleApplication::isRunning()
 {
-    if (m_server && m_server->isListening())
+    if (isListening())
         return false;
     if (m_socketPath.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    const bool connected = socket.waitForConnected(1000) && localPeerIsThisUser(socket.socketDescriptor());
-    socket.abort();
-    return connected;
+    const Closing socket{connectTo(m_socketPath, 1000)};
+    return socket.fd >= 0 && localPeerIsThisUser(socket.fd);
 }
 
 SingleApplication::HandOver SingleApplication::handOver(const QString &message, int timeoutMs)
 {
     if (m_socketPath.isEmpty())
         return NoAnswer;
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
+    const Closing socket{connectTo(m_socketPath, timeoutMs)};
     // A listener of another user is no instance of ours, whatever it answers.
-    if (!socket.waitForConnected(timeoutMs) || !localPeerIsThisUser(socket.socketDescriptor()))
+    if (socket.fd < 0 || !localPeerIsThisUser(socket.fd))
         return NoAnswer;
     // Too long for any instance to take: refused without asking.
     const QByteArray payload = message.toUtf8();
@@ -64,53 +195,71 @@ SingleApplication::HandOver SingleApplication::handOver(const QString &message, 
         return Refused;
     char header[4];
     qToBigEndian<quint32>(quint32(payload.size()), header);
-    socket.write(header, 4);
-    socket.write(payload);
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!writeAll(socket.fd, header, 4, timeoutMs) || !writeAll(socket.fd, payload.constData(), payload.size(), timeoutMs))
         return NoAnswer;
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return NoAnswer;
-    }
     char answer = RefusedAnswer;
-    socket.read(&answer, 1);
+    if (!readByte(socket.fd, answer, timeoutMs))
+        return NoAnswer;
     if (answer == AcceptedAnswer) {
         // The instance opens the file only on this word that the sender still waits: one that
         // gave up on a late answer opens it itself.
-        socket.write(&AcceptedAnswer, 1);
-        if (!socket.waitForBytesWritten(timeoutMs))
+        if (!writeAll(socket.fd, &AcceptedAnswer, 1, timeoutMs))
             return NoAnswer;
-        socket.disconnectFromServer();
         return Taken;
     }
-    socket.disconnectFromServer();
     return answer == RefusedAnswer ? Refused : NoAnswer;
+}
+
+bool SingleApplication::listen()
+{
+    sockaddr_un address;
+    if (!socketAddress(m_socketPath, address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // This user's alone, as the folder it is in.
+    if (::chmod(address.sun_path, S_IRWXU) != 0 || ::listen(fd, 50) != 0) {
+        ::close(fd);
+        ::unlink(address.sun_path);
+        return false;
+    }
+    m_listener = fd;
+    m_listenerNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_listenerNotifier.get(), &QSocketNotifier::activated, this, &SingleApplication::acceptConnection);
+    return true;
+}
+
+void SingleApplication::stopListening()
+{
+    if (m_listener < 0)
+        return;
+    m_listenerNotifier.reset();
+    ::close(m_listener);
+    m_listener = -1;
+    ::unlink(QFile::encodeName(m_socketPath).constData());
 }
 
 bool SingleApplication::initialize()
 {
-    if (m_server && m_server->isListening())
+    if (isListening())
         return true;
     if (m_socketPath.isEmpty())
         return false;
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleApplication::acceptConnection);
-    if (m_server->listen(m_socketPath))
+    if (listen())
         return true;
     // A socket left by an instance that ended without cleaning up answers nobody: take its place.
-    if (isRunning()) {
-        m_server.reset();
+    if (isRunning())
         return false;
-    }
-    QLocalServer::removeServer(m_socketPath);
-    if (m_server->listen(m_socketPath))
-        return true;
-    m_server.reset();
-    return false;
+    ::unlink(QFile::encodeName(m_socketPath).constData());
+    return listen();
 }
 
-bool SingleApplication::isListening() const { return m_server && m_server->isListening(); }
+bool SingleApplication::isListening() const { return m_listener >= 0; }
 
 void SingleApplication::releaseMessages()
 {
@@ -154,74 +303,81 @@ QString SingleApplication::messageForArgument(const QString &argument)
 
 void SingleApplication::acceptConnection()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
         // Only a later start of this user hands over.
-        if (!localPeerIsThisUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
+        if (!localPeerIsThisUser(fd)) {
+            ::close(fd);
             continue;
         }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readConnection(socket); });
-        QTimer::singleShot(ConnectionTimeoutMs, socket, [socket] { socket->abort(); });
-        readConnection(socket);
+        auto *peer = new SingleApplicationPeer(fd, this);
+        connect(&peer->notifier, &QSocketNotifier::activated, this, [this, peer] { readConnection(peer); });
+        QTimer::singleShot(ConnectionTimeoutMs, peer, [peer] { peer->drop(); });
+        readConnection(peer);
     }
 }
 
-void SingleApplication::readConnection(QLocalSocket *socket)
+void SingleApplication::readConnection(SingleApplicationPeer *peer)
 {
-    const QVariant taken = socket->property(TakenProperty);
-    if (taken.isValid()) {
-        // The sender's word that it still waits; a sender that has gone says nothing.
-        char word = 0;
-        if (socket->read(&word, 1) != 1)
-            return;
-        takeWord(socket, taken.toString(), word);
+    if (peer->fd < 0)
+        return;
+    char bytes[MaxMessageBytes + 4];
+    const qsizetype wanted = peer->taken ? 1 : MaxMessageBytes + 4 - peer->buffer.size();
+    const ssize_t n = ::recv(peer->fd, bytes, size_t(wanted), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (n <= 0) {
+        // The other end has gone: a sender that has gone says nothing.
+        peer->drop();
         return;
     }
-    QByteArray buffer = socket->property(BufferProperty).toByteArray();
-    buffer += socket->read(MaxMessageBytes + 4 - buffer.size());
-    if (buffer.size() < 4) {
-        socket->setProperty(BufferProperty, buffer);
+    if (peer->taken) {
+        // The sender's word that it still waits.
+        takeWord(peer, peer->takenMessage, bytes[0]);
         return;
     }
+    QByteArray &buffer = peer->buffer;
+    buffer.append(bytes, n);
+    if (buffer.size() < 4)
+        return;
     const quint32 length = qFromBigEndian<quint32>(buffer.constData());
     if (length > quint32(MaxMessageBytes)) {
-        socket->abort();
+        peer->drop();
         return;
     }
-    if (buffer.size() < qsizetype(4 + length)) {
-        socket->setProperty(BufferProperty, buffer);
+    if (buffer.size() < qsizetype(4 + length))
         return;
-    }
-    socket->setProperty(BufferProperty, QVariant());
     const QByteArray payload = buffer.mid(4, length);
     const QString message = QString::fromUtf8(payload);
     // Text that is not valid UTF-8 does not survive the round trip and is refused.
     const bool accepted = message.toUtf8() == payload && acceptsMessage(message);
-    socket->write(accepted ? &AcceptedAnswer : &RefusedAnswer, 1);
-    socket->flush();
+    const char answer = accepted ? AcceptedAnswer : RefusedAnswer;
+    ::send(peer->fd, &answer, 1, MSG_NOSIGNAL);
     if (accepted) {
         // Handed on once the sender answers that it is still there. A byte that came after the
         // message in the same read is that answer, as it would be in a read of its own.
         if (buffer.size() > qsizetype(4 + length)) {
-            takeWord(socket, message, buffer.at(4 + length));
+            takeWord(peer, message, buffer.at(4 + length));
             return;
         }
-        socket->setProperty(TakenProperty, message);
+        buffer.clear();
+        peer->taken = true;
+        peer->takenMessage = message;
         return;
     }
-    disconnect(socket, SIGNAL(readyRead()), this, nullptr);
-    socket->disconnectFromServer();
+    peer->drop();
 }
 
-void SingleApplication::takeWord(QLocalSocket *socket, const QString &message, char word)
+void SingleApplication::takeWord(SingleApplicationPeer *peer, const QString &message, char word)
 {
-    socket->setProperty(TakenProperty, QVariant());
-    disconnect(socket, SIGNAL(readyRead()), this, nullptr);
-    socket->disconnectFromServer();
-    // The socket is deleted once this handler returns; what the message opens may run the posted
-    // deletions (closing editors does), so it is delivered after the handler.
+    peer->drop();
+    // What the message opens may run the posted deletions (closing editors does), so it is
+    // delivered after the handler.
     if (word == AcceptedAnswer)
         QMetaObject::invokeMethod(this, [this, message] { deliver(message); }, Qt::QueuedConnection);
 }

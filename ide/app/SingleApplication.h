@@ -7,12 +7,13 @@
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
+class SingleApplicationPeer;
 
 // A toolkit application of which one instance runs per user and identity text: a later start finds
 // the running one and hands it a message (a file to open) instead of starting again. Instances talk
-// over a local socket in the user's private runtime folder, reachable by this user alone.
+// over a local socket in the user's private runtime folder, reachable by this user alone (the
+// system's sockets: the toolkit's network library is not loaded for them).
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -63,15 +64,18 @@ signals:
     void messageReceived(const QString &message);
 
 private:
+    bool listen();
+    void stopListening();
     void acceptConnection();
-    void readConnection(QLocalSocket *socket);
+    void readConnection(SingleApplicationPeer *peer);
     void deliver(const QString &message);
     // The sender's word after a message it was told is taken: "1" hands the message on.
-    void takeWord(QLocalSocket *socket, const QString &message, char word);
+    void takeWord(SingleApplicationPeer *peer, const QString &message, char word);
 
     QString m_id;
     QString m_socketPath;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_listenerNotifier;
     QStringList m_openedExtensions;
     bool m_released = false;
     QStringList m_held;

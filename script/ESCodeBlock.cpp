@@ -147,6 +147,8 @@ int32_t listInstruction(ESObject *global, const ESCodeBlock *b, int32_t address,
     } else if (info.second == OpNumber) {
         const unsigned i = operand();
         out += QStringLiteral(", ") + (i < b->numbers.size() ? esFormatGeneral(b->numbers[i], 6) : QString());
+    } else if (info.second == OpAtom) {
+        out += QStringLiteral(", ") + atomText(b, operand());
     }
     return pc;
 }

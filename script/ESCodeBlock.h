@@ -75,7 +75,9 @@ enum ESOperandKind : uint8_t {
     /* a comparison of a variable with a number and the jump on it as one step, ahead of the        \
        general load, NUM and jump */                                                                   \
     X(JGLTN, OpGlobal, OpNumber) X(JALTN, OpArgument, OpNumber) X(JANLTN, OpArgument, OpNumber)       \
-    X(JAEQN, OpArgument, OpNumber) X(JANEN, OpArgument, OpNumber)
+    X(JAEQN, OpArgument, OpNumber) X(JANEN, OpArgument, OpNumber)                                     \
+    /* a global's property read as one step, ahead of the general GETG and GETF */                     \
+    X(GETGF, OpGlobal, OpAtom)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

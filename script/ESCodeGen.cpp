@@ -691,6 +691,8 @@ bool ESCompiler::generateAccess(SyntaxNode *n, const AccessOps &ops)
         return true;
     }
     case '.':
+        if (ops.field == OP_GETF && generateGlobalField(n))
+            return true;
         generateExpression(n->child[0], true);
         emitOpU16(ops.field, atomOperand(n->child[1]->atom), l);
         return true;
@@ -858,6 +860,33 @@ bool ESCompiler::generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, 
     // (the step counts on the instructions after it being these: anything else, and it only jumps to them)
     const uint8_t *c = currentCode->code + at;
     if (currentCode->length - at != 14 || c[5] != load || c[8] != OP_NUM || c[11] != jump ||
+        currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
+        currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
+        currentCode->code[at] = OP_J;
+        currentCode->code[at + 1] = uint8_t((at + 5) >> 8);
+        currentCode->code[at + 2] = uint8_t(at + 5);
+    }
+    return true;
+}
+
+// global.name as a value: GETGF, then the general GETG and GETF, which GETGF skips where it takes the
+// case. False: not a global's property, nothing emitted.
+bool ESCompiler::generateGlobalField(SyntaxNode *n)
+{
+    SyntaxNode *object = n->child[0];
+    if (object->kind != TOK_IDENT || currentCode->length + 11 > 0xFFFF)
+        return false;
+    const Reference r = resolveName(object->atom);
+    if (r.kind != 0)
+        return false;
+    const int32_t at = currentCode->length;
+    const uint32_t name = atomOperand(n->child[1]->atom);
+    emitOpU16U16(OP_GETGF, r.index, name, n->line);
+    emitOpU16(OP_GETG, r.index, object->line);
+    emitOpU16(OP_GETF, name, n->line);
+    // (GETGF counts on the instructions after it being these: anything else, and it only jumps to them)
+    const uint8_t *c = currentCode->code + at;
+    if (currentCode->length - at != 11 || c[5] != OP_GETG || c[8] != OP_GETF ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
         currentCode->code[at] = OP_J;

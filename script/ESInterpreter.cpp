@@ -578,7 +578,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
-    case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN:
+    case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_GETGF:
         return true;
     default:
         return false;
@@ -1307,6 +1307,40 @@ void ESContext::execute(ESCodeBlock *block)
                     PUSH(v);
                     NEXT;
                 }
+    // Past a one-step instruction that does not take its case: straight on to the general instructions
+    // after it (length bytes on), without the slow step between, so that a host asked after every
+    // instruction sees those alone.
+#if defined(__GNUC__)
+#define ON_TO_GENERAL(length)                                                                           \
+    {                                                                                                   \
+        pc += (length);                                                                                 \
+        goto *local[code[pc++]];                                                                        \
+    }
+#else
+#define ON_TO_GENERAL(length)                                                                           \
+    {                                                                                                   \
+        pc += (length);                                                                                 \
+        NEXT_PURE;                                                                                      \
+    }
+#endif
+                case OP_GETGF: OPLABEL(GETGF) {
+                    // global.name where the global holds an object read the base way and the hint of
+                    // the GETF after it finds its own entry: the GETG and GETF in one step; else
+                    // straight on to them, so that a host asked after every instruction sees those alone.
+                    if (!asksHost && !STACK_FULL) {
+                        const ESValue &g = globals[operand16(code + pc)].value;
+                        if (g.tag == TagObject && g.object->klass->baseRead) {
+                            if (const ESProperty *p = hintedOwn(block, pc + 10, g.object, ATOM(operand16(code + pc + 2)))) {
+                                pc += 10;
+                                STORE_ACC(STACK_AT(0));
+                                SP_ADD(1);
+                                SET_ACC(p->value);
+                                NEXT_PURE;
+                            }
+                        }
+                    }
+                    ON_TO_GENERAL(4);
+                }
                 case OP_GETF: OPLABEL(GETF) {
                     // the base read of an object of the engine's own classes reads in place (where
                     // the hint serves, the counter moves after it)
@@ -1427,12 +1461,7 @@ void ESContext::execute(ESCodeBlock *block)
                             NEXT_PURE;
                         }
                     }
-                    pc += 4;
-#if defined(__GNUC__)
-                    goto *local[code[pc++]];
-#else
-                    NEXT_PURE;
-#endif
+                    ON_TO_GENERAL(4);
                 }
     // A variable compared with a number and the jump on it (see generateSlotAndNumberJump), where the
     // variable holds a number: the load, NUM and jump after it in one step, to the jump's target or
@@ -1451,20 +1480,13 @@ void ESContext::execute(ESCodeBlock *block)
                 NEXT_PURE;                                                                              \
             }                                                                                           \
         }                                                                                               \
-        pc += 4;                                                                                        \
-        GO_ON_LOCAL;                                                                                    \
+        ON_TO_GENERAL(4);                                                                               \
     }
-#if defined(__GNUC__)
-#define GO_ON_LOCAL goto *local[code[pc++]]
-#else
-#define GO_ON_LOCAL NEXT_PURE
-#endif
                 case OP_JGLTN: OPLABEL(JGLTN) SLOT_AND_NUMBER_JUMP(globals[operand16(code + pc)].value, a < b)
                 case OP_JALTN: OPLABEL(JALTN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], a < b)
                 case OP_JANLTN: OPLABEL(JANLTN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], !(a < b))
                 case OP_JAEQN: OPLABEL(JAEQN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], a == b)
                 case OP_JANEN: OPLABEL(JANEN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], !(a == b))
-#undef GO_ON_LOCAL
 #undef SLOT_AND_NUMBER_JUMP
                 case OP_RETW: OPLABEL(RETW) {
                     // return name to a caller in this loop where the read of the GETW after it finds
@@ -1477,12 +1499,8 @@ void ESContext::execute(ESCodeBlock *block)
                             goto op_RET;
                         }
                     }
-                    pc += 2;
-                    goto *local[code[pc++]];
-#else
-                    pc += 2;
-                    NEXT_PURE;
 #endif
+                    ON_TO_GENERAL(2);
                 }
                 case OP_PUTG: OPLABEL(PUTG) STORE_ACC(globals[U16()].value); LPOP(); NEXT_PURE;
                 case OP_PUTA: OPLABEL(PUTA) STORE_ACC(argumentBase[U16()]); LPOP(); NEXT_PURE;
@@ -1981,6 +1999,7 @@ void ESContext::execute(ESCodeBlock *block)
 #undef LPUSH_ROOM
 #undef ENTER_QUICK
 #undef QUICK_CALL_OF_SLOT
+#undef ON_TO_GENERAL
 #undef QUICK_FRAME
 #undef NOTE_ALLOCATION
 #undef SAVE_CALLER

@@ -1214,6 +1214,48 @@ TEST_F(Engine, ArgumentComparedWithANumberAsTheComparisonGivesIt)
     EXPECT_EQ(eval("function down(d) { return d == 0 ? 0 : 1 + down(d - 1); } down(100)"), "100");
 }
 
+// A read of a global's property comes ahead of its general instructions.
+TEST_F(Engine, ListingOfAGlobalsProperty)
+{
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("var g = {x: 1}; g.x"));
+    ESCodeBlock *program = compiler.compileProgram();
+    const int slot = context->globalObject->find(ESAtom::intern("g"));
+    const QString g = QStringLiteral("g [idx=%1]").arg(slot);
+    const QString listing = listCode(context->globalObject, program);
+    EXPECT_TRUE(listing.contains(QStringLiteral(":  GETGF\t") + g + QStringLiteral(", x\n")) &&
+                listing.contains(QStringLiteral(":  GETG\t") + g + QStringLiteral("\n")) &&
+                listing.contains(QStringLiteral(":  GETF\tx\n")))
+        << listing.toStdString();
+    program->deref();
+}
+
+// The one-step read of a global's property gives what the general read gives, whatever the global
+// holds and wherever the property is, as the object's entries change under one instruction.
+TEST_F(Engine, GlobalsPropertyAsTheGeneralReadGivesIt)
+{
+    struct Case
+    {
+        const char *script;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"var g = {a: 1, b: 2}, out = []; for (var i = 0; i < 4; i++) { out.push(g.b);"
+         " if (i == 0) g.b = 5; if (i == 1) delete g.a; if (i == 2) g = {b: 'x'}; } out.toString()",
+         "2,5,5,x"},
+        {"function P() {} P.prototype.b = 'proto'; var g, out = [], all = [{b: 1}, new P(), 'str', 7, [1, 2]];"
+         " function shown(v) { return typeof v == 'undefined' ? '-' : v; }"
+         " for (var i = 0; i < all.length; i++) { g = all[i]; out.push(shown(g.b)); out.push(shown(g.length)); }"
+         " out.toString()",
+         "1,-,proto,-,-,3,-,-,-,2"},
+        {"var g = null, r; try { r = g.b; } catch (e) { r = 'caught'; } r", "caught"},
+        {"var g; var r; try { r = g.b; } catch (e) { r = 'caught'; } r", "caught"},
+        {"var g = {b: 3}; g.b = g.b + g.b * 2; g.b", "9"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 // A host asked after every instruction counts as many for a loop's test of a global below a number
 // as for one below the value of another global, which takes the general instructions alone.
 TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
@@ -1222,7 +1264,7 @@ TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
         auto *c = new StoppingContext;
         c->limit = 1000000;
         ESContext::create(nullptr, c);
-        const QString script = QStringLiteral("var t = 0, ten = 10; for (var i = 0; %1; i++) t = t + i; t")
+        const QString script = QStringLiteral("var t = 0, ten = 10, o = {n: 10}; for (var i = 0; %1; i++) t = t + i; t")
                                    .arg(QString::fromLatin1(test));
         const ESCompletion r = c->evaluate(script);
         EXPECT_EQ(c->toString(r.value).toStdString(), result) << test;
@@ -1233,6 +1275,8 @@ TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
     const long general = steps("i < ten", "45");
     EXPECT_GT(general, 0);
     EXPECT_EQ(steps("i < 10", "45"), general);
+    // a global's property likewise, beside the property of a value in parentheses
+    EXPECT_EQ(steps("i < (0, o).n", "45"), steps("i < o.n", "45"));
     // an argument's comparisons likewise, beside the comparison with the value of a global
     EXPECT_EQ(steps("(function (a) { if (a < ten) return true; return false; })(i)", "45"),
               steps("(function (a) { if (a < 10) return true; return false; })(i)", "45"));

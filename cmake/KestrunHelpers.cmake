@@ -152,6 +152,18 @@ function(kestrun_link_front_end_statically target)
   endif()
 endfunction()
 
+# kestrun_add_driver_module(name source library): bin/name.so, a device library's calls as a table
+# that the programs load on first use (Qt Core only).
+function(kestrun_add_driver_module name source library)
+  add_library(${name} MODULE ${source})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${library} Qt6::Core)
+  target_link_options(${name} PRIVATE -Wl,-z,defs)
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${KESTRUN_STAGE_DIR}/bin AUTOMOC OFF)
+  kestrun_target_defaults(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION bin)
+endfunction()
+
 function(kestrun_add_data)
   cmake_parse_arguments(ARG "" "DEST;DIRECTORY" "FILES" ${ARGN})
   foreach(f ${ARG_FILES})

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# The IDE starts without the toolkit's network and PDF libraries: the single-instance socket is the
-# system's, and the PDF viewer's pages come from bin/pdfpages.so when first shown.
+# The IDE starts without the toolkit's network and PDF libraries and the USB device libraries: the
+# single-instance socket is the system's, the PDF viewer's pages come from bin/pdfpages.so when first
+# shown, and the FTDI and USB adapters' calls from bin/ftdidriver.so and bin/usbdriver.so when first
+# opened.
 set -euo pipefail
 stage=$1
 ide=$stage/bin/kestrun
 [ -x "$ide" ] || { echo "no $ide"; exit 1; }
 loaded=$(ldd "$ide")
-if printf '%s\n' "$loaded" | grep -E 'libQt6(Network|Pdf|PdfWidgets)\.so'; then
+if printf '%s\n' "$loaded" | grep -E 'libQt6(Network|Pdf|PdfWidgets)\.so|libftdi1?\.so|libusb-1\.0\.so'; then
   echo "kestrun links the libraries above"
   exit 1
 fi
 [ -f "$stage/bin/pdfpages.so" ] || { echo "no $stage/bin/pdfpages.so"; exit 1; }
 ldd "$stage/bin/pdfpages.so" | grep -q 'libQt6Pdf\.so' || { echo "pdfpages.so does not bring the PDF library"; exit 1; }
+for module in ftdidriver:libftdi1 usbdriver:libusb-1.0; do
+  ldd "$stage/bin/${module%%:*}.so" | grep -q "${module#*:}\.so" || { echo "${module%%:*}.so does not bring ${module#*:}"; exit 1; }
+done
 echo "ide-libraries-test: passed"

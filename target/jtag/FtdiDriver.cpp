@@ -1,5 +1,8 @@
 #include "target/jtag/FtdiDriver.h"
 
+#include "foundation/FileUtil.h"
+
+#include <QFileInfo>
 #include <QLibrary>
 
 #include <memory>
@@ -10,9 +13,9 @@ const FtdiDriverTable *installedDriver = nullptr;
 
 const FtdiDriverTable *environmentDriver()
 {
-    const QString path = qEnvironmentVariable("KESTRUN_FTDI_DRIVER");
+    QString path = qEnvironmentVariable("KESTRUN_FTDI_DRIVER");
     if (path.isEmpty())
-        return libftdiDriver();
+        path = QFileInfo(executablePath()).absolutePath() + QStringLiteral("/ftdidriver.so");
     // Loaded once and kept for the life of the process.
     static std::unique_ptr<QLibrary> library;
     static const FtdiDriverTable *table = nullptr;

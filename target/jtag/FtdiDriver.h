@@ -5,8 +5,9 @@
 // The small table of FTDI device-library calls the FTDI data link uses. Every call returns a status,
 // 0 on success. The process's table is the one installed with setFtdiDriver, else the one a shared
 // library named by the environment setting KESTRUN_FTDI_DRIVER exports as kestrunFtdiDriver, else the
-// built-in table over libftdi1. A table from elsewhere (an emulated adapter in tests) thus takes the
-// place of the USB device without any change to the programs.
+// table over libftdi1 that the module beside the program (bin/ftdidriver.so) exports so, loaded on
+// first use. A table from elsewhere (an emulated adapter in tests) thus takes the place of the USB
+// device without any change to the programs.
 
 extern "C" {
 
@@ -37,9 +38,8 @@ struct FtdiDriverTable
 typedef const FtdiDriverTable *(*FtdiDriverEntry)();
 }
 
-// The process's table, or null when the library named by KESTRUN_FTDI_DRIVER cannot be loaded.
+// The process's table, or null when the library named by KESTRUN_FTDI_DRIVER (or the module) cannot
+// be loaded.
 const FtdiDriverTable *ftdiDriver();
 // Installs a table for the process (null: back to the environment's choice).
 void setFtdiDriver(const FtdiDriverTable *table);
-// The built-in table over libftdi1.
-const FtdiDriverTable *libftdiDriver();

@@ -234,7 +234,8 @@ const FtdiDriverTable table = {listDevices, openDevice,  getDeviceInfo, closeDev
 } // namespace
 } // namespace LibftdiBackEnd
 
-const FtdiDriverTable *libftdiDriver()
+// The module's entry: libftdi1 and libusb-1.0 come into a program with its first FTDI adapter.
+extern "C" Q_DECL_EXPORT const FtdiDriverTable *kestrunFtdiDriver()
 {
     return &LibftdiBackEnd::table;
 }

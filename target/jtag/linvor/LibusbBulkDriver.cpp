@@ -142,7 +142,8 @@ const UsbBulkDriverTable table = {openDevice, closeDevice, submit, wait, cancel,
 
 } // namespace libusb_bulk
 
-const UsbBulkDriverTable *libusbBulkDriver()
+// The module's entry: libusb-1.0 comes into a program with its first USB adapter.
+extern "C" Q_DECL_EXPORT const UsbBulkDriverTable *kestrunUsbDriver()
 {
     return &libusb_bulk::table;
 }

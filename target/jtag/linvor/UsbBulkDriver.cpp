@@ -1,5 +1,8 @@
 #include "target/jtag/linvor/UsbBulkDriver.h"
 
+#include "foundation/FileUtil.h"
+
+#include <QFileInfo>
 #include <QLibrary>
 
 #include <memory>
@@ -10,9 +13,9 @@ const UsbBulkDriverTable *installedDriver = nullptr;
 
 const UsbBulkDriverTable *environmentDriver()
 {
-    const QString path = qEnvironmentVariable("KESTRUN_USB_DRIVER");
+    QString path = qEnvironmentVariable("KESTRUN_USB_DRIVER");
     if (path.isEmpty())
-        return libusbBulkDriver();
+        path = QFileInfo(executablePath()).absolutePath() + QStringLiteral("/usbdriver.so");
     // Loaded once and kept for the life of the process.
     static std::unique_ptr<QLibrary> library;
     static const UsbBulkDriverTable *table = nullptr;

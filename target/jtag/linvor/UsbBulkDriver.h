@@ -5,8 +5,9 @@
 // The small table of USB calls the pipe links use: a device opened by its device path, bulk transfers
 // that are started, awaited with a time-out and cancelled, and control requests. The process's table is
 // the one installed with setUsbBulkDriver, else the one a shared library named by the environment
-// setting KESTRUN_USB_DRIVER exports as kestrunUsbDriver, else the built-in table over libusb-1.0. A
-// table from elsewhere (an emulated adapter in tests) thus takes the device's place.
+// setting KESTRUN_USB_DRIVER exports as kestrunUsbDriver, else the table over libusb-1.0 that the
+// module beside the program (bin/usbdriver.so) exports so, loaded on first use. A table from
+// elsewhere (an emulated adapter in tests) thus takes the device's place.
 
 extern "C" {
 
@@ -48,5 +49,3 @@ constexpr int DeviceBusy = 170;
 const UsbBulkDriverTable *usbBulkDriver();
 // Installs a table for the process (null: back to the environment's choice).
 void setUsbBulkDriver(const UsbBulkDriverTable *table);
-// The built-in table over libusb-1.0.
-const UsbBulkDriverTable *libusbBulkDriver();

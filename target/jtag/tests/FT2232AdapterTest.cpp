@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "target/jtag/FtdiDriver.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +185,24 @@ TEST(FT2232Adapters, WithoutADriverLibraryTheLinkSaysSo)
     EXPECT_EQ(openError(findFT2232AdapterKind("generic_ft2232")->settings()),
               "Cannot open FTD2XX.DLL, check it has been installed");
     qunsetenv("KESTRUN_FTDI_DRIVER");
+}
+
+// The table over libftdi1 comes from the module staged beside the programs: complete, and it opens no
+// device that is not there.
+TEST(FT2232Adapters, TheLibftdiTableComesFromTheModuleBesideThePrograms)
+{
+    qputenv("KESTRUN_FTDI_DRIVER", KESTRUN_STAGE_DIR "/bin/ftdidriver.so");
+    const FtdiDriverTable *table = ftdiDriver();
+    qunsetenv("KESTRUN_FTDI_DRIVER");
+    ASSERT_NE(table, nullptr);
+    for (const auto *entry : {(const void *)table->listDevices, (const void *)table->open, (const void *)table->getDeviceInfo,
+                              (const void *)table->close, (const void *)table->read, (const void *)table->write,
+                              (const void *)table->purge, (const void *)table->setTimeouts, (const void *)table->setBitMode,
+                              (const void *)table->setBaudRate, (const void *)table->resetDevice,
+                              (const void *)table->setLatencyTimer})
+        EXPECT_NE(entry, nullptr);
+    FtdiHandle handle = nullptr;
+    EXPECT_NE(table->open(1000, &handle), 0);
 }
 
 // Three TAPs: an ARM7TDMI nearest TDO, a 5-bit TAP without IDCODE, a DAP nearest TDI.

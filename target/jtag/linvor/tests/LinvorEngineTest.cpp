@@ -9,6 +9,7 @@
 #include "target/jtag/linvor/LinvorJTAGEngine.h"
 #include "target/jtag/linvor/LinvorPacketJTAGEngine.h"
 #include "target/jtag/linvor/Ftd2xxDataLink.h"
+#include "target/jtag/linvor/UsbBulkDriver.h"
 #include "target/jtag/linvor/UsbPipeDataLink.h"
 #include "target/jtag/JTAGScans.h"
 
@@ -381,3 +382,19 @@ TEST(UsbPipeLinks, TheFtdiLinkDropsTwoStatusBytesPerPacket)
 }
 
 } // namespace
+
+// The table over libusb-1.0 comes from the module staged beside the programs: complete, and it opens
+// no device that is not there.
+TEST(LinvorUsbDriver, TheLibusbTableComesFromTheModuleBesideThePrograms)
+{
+    qputenv("KESTRUN_USB_DRIVER", KESTRUN_STAGE_DIR "/bin/usbdriver.so");
+    const UsbBulkDriverTable *table = usbBulkDriver();
+    qunsetenv("KESTRUN_USB_DRIVER");
+    ASSERT_NE(table, nullptr);
+    for (const auto *entry : {(const void *)table->open, (const void *)table->close, (const void *)table->submit,
+                              (const void *)table->wait, (const void *)table->cancel, (const void *)table->release,
+                              (const void *)table->vendorRequest, (const void *)table->resetPipe})
+        EXPECT_NE(entry, nullptr);
+    UsbBulkHandle handle = nullptr;
+    EXPECT_NE(table->open("/nonexistent/usb/device", &handle), 0);
+}

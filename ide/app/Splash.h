@@ -26,8 +26,8 @@ public:
     void message(const QString &text);
     void addPixmap(const QPixmap &icon);
 
-    // 0 (the default): every change paints. Start-up sets about a frame: the screen shows nothing
-    // of the paints between, and each paint costs the window system a round trip.
+    // 0 (the default): every change paints. Start-up sets a few frames: its steps come faster than
+    // anyone reads them, and each paint costs a round trip to the window system.
     void setPaintInterval(int ms) { m_paintIntervalMs = ms; }
     // Whether a change waits for the next paint.
     bool paintPending() const { return m_pending; }

@@ -29,4 +29,4 @@ constexpr int KestrunExitHandedOver = 0;
 constexpr int KestrunExitFailure = 1;
 
 // The splash screen's changes during start-up paint at most this often (Splash::setPaintInterval).
-constexpr int startupSplashPaintIntervalMs = 20;
+constexpr int startupSplashPaintIntervalMs = 50;

@@ -68,8 +68,6 @@ Splash::Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QSt
         waitUntilShown();
     }
     repaint();
-    if (isVisible())
-        m_lastPaint.start();
 }
 
 Splash::~Splash()
@@ -104,7 +102,7 @@ void Splash::message(const QString &text)
 {
     if (text != m_text) {
         m_text = text;
-        changed();
+        repaintBand();
     }
     // With KESTRUN_SPLASH_LOG set, every text shown is appended to that file, one a line, for
     // tests that watch start-up.
@@ -120,14 +118,7 @@ void Splash::addPixmap(const QPixmap &icon)
     if (m_icons.size() >= MaxIcons)
         m_icons.removeFirst();
     m_icons.append(icon);
-    changed();
-}
-
-void Splash::changed()
-{
-    m_pending = true;
-    if (m_paintIntervalMs <= 0 || !m_lastPaint.isValid() || m_lastPaint.elapsed() >= m_paintIntervalMs)
-        repaintBand();
+    repaintBand();
 }
 
 // Messages and icons change only the band: the rest of the picture is not sent to the screen again.
@@ -135,8 +126,6 @@ void Splash::repaintBand()
 {
     const int band = 2 * QFontMetrics(font()).lineSpacing() + 4;
     repaint(0, height() - band, width(), band);
-    m_pending = false;
-    m_lastPaint.start();
 }
 
 void Splash::timeout() { hide(); }

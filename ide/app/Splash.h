@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QList>
 #include <QPixmap>
@@ -10,8 +9,8 @@ class QTimer;
 
 // The start-up window: the product picture over a black band that carries a notice line, the step in
 // progress and a row of the icons of the windows made so far. It paints at once on every change, so
-// each step's text shows while the step runs without the event loop; with a paint interval set,
-// changes that come sooner than that after the last paint wait for the first change after it.
+// each step's text shows while the step runs without the event loop (a text it already shows
+// changes nothing on the screen).
 class Splash : public QLabel
 {
     Q_OBJECT
@@ -25,12 +24,6 @@ public:
 
     void message(const QString &text);
     void addPixmap(const QPixmap &icon);
-
-    // 0 (the default): every change paints. Start-up sets a few frames: its steps come faster than
-    // anyone reads them, and each paint costs a round trip to the window system.
-    void setPaintInterval(int ms) { m_paintIntervalMs = ms; }
-    // Whether a change waits for the next paint.
-    bool paintPending() const { return m_pending; }
 
     QString messageText() const { return m_text; }
     const QList<QPixmap> &icons() const { return m_icons; }
@@ -47,7 +40,6 @@ protected:
 
 private:
     void waitUntilShown();
-    void changed();
     void repaintBand();
     void drawContents(QPainter &painter);
 
@@ -55,9 +47,6 @@ private:
     // Shared copies of the callers' icons, oldest first.
     QList<QPixmap> m_icons;
     QTimer *m_timer = nullptr;
-    int m_paintIntervalMs = 0;
-    QElapsedTimer m_lastPaint;
-    bool m_pending = false;
 };
 
 // Start-up installs its splash screen here (not owned) for the parts that report to it; deleting

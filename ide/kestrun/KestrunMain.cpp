@@ -134,8 +134,6 @@ void failStartUp(const QString &title, const QString &text)
 int runFromSplash(KestrunApplication &application, const QString &argument, const MainWindowFactory &makeMainWindow)
 {
     auto splash = std::make_unique<Splash>(nullptr, *iconSplashPicture(), 1000, QString(), true);
-    // Some seventy changes come within a few tenths of a second.
-    splash->setPaintInterval(startupSplashPaintIntervalMs);
     // The main window and the help system report their own windows to it while they are made.
     setStartupSplash(splash.get());
 

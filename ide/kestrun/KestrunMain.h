@@ -27,6 +27,3 @@ QString refusedArgumentText(const QString &argument);
 // Exit codes besides the event loop's own.
 constexpr int KestrunExitHandedOver = 0;
 constexpr int KestrunExitFailure = 1;
-
-// The splash screen's changes during start-up paint at most this often (Splash::setPaintInterval).
-constexpr int startupSplashPaintIntervalMs = 50;

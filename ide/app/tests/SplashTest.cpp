@@ -146,32 +146,6 @@ TEST(SplashTest, PaintsEveryChangeAndNothingForAnUnchangedText)
     EXPECT_EQ(counter.paints, 2);
     splash.message(QStringLiteral("Creating Vesk Window..."));
     EXPECT_EQ(counter.paints, 3);
-    EXPECT_FALSE(splash.paintPending());
-}
-
-TEST(SplashTest, ChangesWithinThePaintIntervalWaitForTheNextPaint)
-{
-    Splash splash(nullptr, *iconSplashPicture(), 0, QString(), true);
-    splash.setPaintInterval(60 * 60 * 1000);
-    PaintCounter counter(&splash);
-    splash.message(QStringLiteral("Creating Build Log..."));
-    splash.addPixmap(solidIcon(iconColor(0)));
-    splash.message(QStringLiteral("Creating Vesk Window..."));
-    EXPECT_EQ(counter.paints, 0) << "all three came within the interval after the window's first paint";
-    EXPECT_TRUE(splash.paintPending());
-    EXPECT_EQ(splash.messageText(), "Creating Vesk Window...");
-    EXPECT_EQ(splash.icons().size(), 1);
-
-    // Once the interval has passed, the next change paints what the splash holds by then.
-    splash.setPaintInterval(1);
-    QTest::qSleep(5);
-    splash.addPixmap(solidIcon(iconColor(1)));
-    EXPECT_EQ(counter.paints, 1);
-    EXPECT_FALSE(splash.paintPending());
-    splash.setPaintInterval(60 * 60 * 1000);
-    splash.message(QStringLiteral("Restoring Layout..."));
-    EXPECT_EQ(counter.paints, 1);
-    EXPECT_TRUE(splash.paintPending());
 }
 
 // On an X server the splash is on the screen, as it paints itself, before start-up runs any event

@@ -98,6 +98,8 @@ void endStartupHeap()
     if (startupHeapReserved)
         mallopt(M_TOP_PAD, 128 * 1024);
     startupHeapReserved = false;
+    // What start-up freed (the splash picture, files read, parsing) goes back to the system.
+    malloc_trim(0);
 #endif
 }
 
@@ -165,6 +167,8 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
     startup.startingUp();
     heldWrites.release();
     splash.reset();
+    // Its picture is 0.7 MiB decoded; the about box decodes it again if it is asked for.
+    releaseEmbeddedPixmap(iconSplashPicture());
 
     QObject::connect(&application, &SingleApplication::messageReceived, mainWidget,
                      [w = window.get()](const QString &message) { w->handleMessage(message); });

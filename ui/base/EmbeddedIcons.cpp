@@ -4,18 +4,25 @@
 
 namespace {
 
+// The picture being decoded: a call made while decoding gets the object as it is.
+const char *decoding = nullptr;
+
 QPixmap *embeddedPixmap(QPixmap *&slot, const char *name)
 {
-    if (slot)
+    if (slot && (!slot->isNull() || decoding == name))
         return slot;
-    // Filled before decoding, so a call made while decoding gets the same object. Never freed:
-    // pixmaps handed out live as long as the process.
-    slot = new QPixmap;
+    // The object is never freed: pixmaps handed out live as long as the process. A released one
+    // is decoded again into the same object.
+    if (!slot)
+        slot = new QPixmap;
+    const char *const outer = decoding;
+    decoding = name;
     QFile file(QStringLiteral(":/kestrun/icons/") + QLatin1String(name) + QStringLiteral(".png"));
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         slot->loadFromData(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()), "PNG");
     }
+    decoding = outer;
     return slot;
 }
 
@@ -35,6 +42,11 @@ const EmbeddedIcon icons[] = {
     }
 #include "ui/base/EmbeddedIcons.def"
 #undef KESTRUN_ICON
+
+void releaseEmbeddedPixmap(QPixmap *pixmap)
+{
+    *pixmap = QPixmap();
+}
 
 const EmbeddedIcon *embeddedIcons(int *count)
 {

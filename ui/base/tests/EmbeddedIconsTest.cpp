@@ -87,6 +87,23 @@ TEST(EmbeddedIconsTest, EachPictureIsDecodedOnceAndShared)
     EXPECT_NE(iconStepOver(), first);
 }
 
+TEST(EmbeddedIconsTest, AReleasedPictureIsDecodedAgainIntoTheSameObject)
+{
+    QPixmap *splash = iconSplashPicture();
+    const QImage before = splash->toImage();
+    const QPixmap shownCopy = *splash;
+    releaseEmbeddedPixmap(splash);
+    EXPECT_TRUE(splash->isNull());
+    // A copy made before the release keeps its picture.
+    EXPECT_EQ(shownCopy.toImage(), before);
+    // The next call hands out the same object with the picture back; others are untouched.
+    EXPECT_EQ(iconSplashPicture(), splash);
+    ASSERT_FALSE(splash->isNull());
+    EXPECT_EQ(splash->size(), QSize(590, 309));
+    EXPECT_EQ(splash->toImage(), before);
+    EXPECT_FALSE(iconStepInto()->isNull());
+}
+
 // A sheet of the whole collection, at twice the size, for looking at.
 TEST(EmbeddedIconsTest, SheetOfAllPictures)
 {

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/VeskIconFactory.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -40,9 +42,37 @@ bool VeskStyle::isCheckableMenu(const QWidget *menu)
     return !checkable.isValid() || checkable.toBool();
 }
 
+namespace {
+
+const char *const framelessProperty = "vesk-frameless";
+
+} // namespace
+
+void VeskStyle::setFrameless(QToolBar *toolBar)
+{
+    // A style sheet would put a style of its own on the tool bar and on every button in it.
+    if (qobject_cast<VeskStyle *>(QApplication::style())) {
+        toolBar->setProperty(framelessProperty, true);
+        // The tool bar takes its margins from the frame width again.
+        QEvent change(QEvent::StyleChange);
+        QCoreApplication::sendEvent(toolBar, &change);
+    } else {
+        toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+    }
+}
+
+bool VeskStyle::isFrameless(const QWidget *widget)
+{
+    return widget && widget->property(framelessProperty).toBool();
+}
+
 int VeskStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     switch (metric) {
+    case PM_ToolBarFrameWidth:
+        if (isFrameless(widget))
+            return 0;
+        break;
     case PM_ButtonShiftHorizontal:
     case PM_ButtonShiftVertical:
         if (widget && widget->inherits("QToolButton"))

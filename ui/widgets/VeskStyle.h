@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QProxyStyle>
 
+class QToolBar;
+
 // The IDE's widget style over the toolkit's "Windows" style: flat menus, menu bar, tool bars,
 // tool buttons, tool-bar combo boxes, title bars, tree branches, headers and status-bar sections
 // with one fixed blue highlight scheme.
@@ -25,6 +27,11 @@ public:
     // Every menu the style polishes is checkable (a check column at least 22 pixels wide), whether
     // or not it holds checkable entries; a menu whose "checkable" property is false is not.
     static bool isCheckableMenu(const QWidget *menu);
+
+    // A tool bar inside a window's pane, drawn without a frame: no frame width, no panel. Where
+    // this style is not the program's, a style sheet takes it off.
+    static void setFrameless(QToolBar *toolBar);
+    static bool isFrameless(const QWidget *widget);
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;

@@ -92,6 +92,10 @@ void VeskStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt,
     const QRect r = opt->rect;
     const QPalette &pal = opt->palette;
     switch (element) {
+    case PE_PanelToolBar:
+        if (isFrameless(widget))
+            return;
+        break;
     case PE_PanelButtonTool:
         if (opt->state & State_AutoRaise) {
             if (!(uint(opt->state) & outlineOnlyFlag))
@@ -105,8 +109,8 @@ void VeskStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt,
         outline(p, QRect(r.x() - 1, r.y(), r.width() + 1, r.height()), highlightBorderColor());
         return;
     case PE_FrameMenu:
-        if (widget && widget->inherits("VeskPopupMenu"))
-            return;   // the menu draws its own joined frame
+        if ((widget && widget->inherits("VeskPopupMenu")) || isFrameless(widget))
+            return;   // the menu draws its own joined frame; a frameless tool bar has none
         qDrawPlainRect(p, r, pal.color(QPalette::WindowText), 1, nullptr);
         return;
     case PE_PanelMenuBar:
@@ -188,6 +192,10 @@ void VeskStyle::drawControl(ControlElement element, const QStyleOption *opt, QPa
     const QRect r = opt->rect;
     const QPalette &pal = opt->palette;
     switch (element) {
+    case CE_ToolBar:
+        if (isFrameless(widget))
+            return;
+        break;
     case CE_MenuItem:
         drawMenuItem(opt, p, widget);
         return;

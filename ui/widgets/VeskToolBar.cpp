@@ -3,6 +3,7 @@
 #include "foundation/PropertyClass.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskStyle.h"
 #include "ui/widgets/WindowHost.h"
 
 #include <QLayout>
@@ -94,7 +95,7 @@ void setUpWindowToolBar(QToolBar *toolBar, const QString &objectName)
 {
     toolBar->setObjectName(objectName);
     toolBar->setMovable(false);
-    toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+    VeskStyle::setFrameless(toolBar);
     toolBar->layout()->setSpacing(0);
     toolBar->layout()->setContentsMargins(1, 1, 1, 1);
 }

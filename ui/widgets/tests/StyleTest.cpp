@@ -505,3 +505,43 @@ TEST(VeskStyle, FocusedFlatComboBoxHighlightsItsField)
     EXPECT_EQ(rgbAt(image, 88, 0), rgbOf(pal.color(QPalette::Dark)));
     EXPECT_EQ(rgbAt(image, 89, 2), rgbOf(pal.color(QPalette::Button)));
 }
+
+// A frameless tool bar looks and measures as one whose style sheet takes its border off, on its
+// own and inside a pane.
+TEST(VeskStyle, FramelessToolBarMatchesTheBorderlessStyleSheet)
+{
+    const auto makeBar = [](bool frameless, QWidget *pane) {
+        auto *bar = new QToolBar(pane);
+        bar->setMovable(false);
+        QPixmap icon(16, 16);
+        icon.fill(Qt::darkBlue);
+        bar->addAction(QIcon(icon), QStringLiteral("One"));
+        bar->addSeparator();
+        bar->addAction(QIcon(icon), QStringLiteral("Two"))->setCheckable(true);
+        if (frameless)
+            VeskStyle::setFrameless(bar);
+        else
+            bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+        bar->resize(120, 30);
+        return bar;
+    };
+    for (const bool inPane : {false, true}) {
+        SCOPED_TRACE(inPane ? "in a pane" : "on its own");
+        QWidget framelessPane, sheetPane;
+        std::unique_ptr<QToolBar> framelessOwned, sheetOwned;
+        QToolBar *frameless = makeBar(true, inPane ? &framelessPane : nullptr);
+        QToolBar *sheet = makeBar(false, inPane ? &sheetPane : nullptr);
+        if (!inPane) {
+            framelessOwned.reset(frameless);
+            sheetOwned.reset(sheet);
+        }
+        EXPECT_TRUE(VeskStyle::isFrameless(frameless));
+        EXPECT_FALSE(VeskStyle::isFrameless(sheet));
+        EXPECT_TRUE(frameless->styleSheet().isEmpty());
+        EXPECT_EQ(style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, frameless), 0);
+        EXPECT_EQ(frameless->sizeHint(), sheet->sizeHint());
+        EXPECT_EQ(frameless->grab().toImage(), sheet->grab().toImage());
+    }
+    QToolBar plain;
+    EXPECT_GT(style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, &plain), 0);
+}

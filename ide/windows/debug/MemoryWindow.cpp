@@ -16,6 +16,7 @@
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskStyle.h"
 #include "ui/widgets/VeskToolBar.h"
 
 #include <QActionGroup>
@@ -254,7 +255,7 @@ MemoryWindow::MemoryWindow(QWidget *parent, int number)
     m_toolBar = new QToolBar(QStringLiteral("Memory Window Toolbar %1").arg(m_number), this);
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+    VeskStyle::setFrameless(m_toolBar);
     const QStringList spaces = theDebugger ? theDebugger->addressSpaces() : QStringList();
     if (!spaces.isEmpty()) {
         m_toolBar->addWidget(new QLabel(QStringLiteral(" Memory:"), m_toolBar));

@@ -15,6 +15,7 @@
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskStyle.h"
 #include "ui/widgets/VeskToolBar.h"
 
 #include <QActionGroup>
@@ -183,7 +184,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
 
     auto *toolBar = new QToolBar(QStringLiteral("Symbols Window Toolbar"), this);
     toolBar->setMovable(false);
-    toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px }"));
+    VeskStyle::setFrameless(toolBar);
 
     // A flat icon button of the tool bar; its menu follows.
     const auto menuButton = [toolBar](const char *name, const char *tip, const char *status, const char *text) {

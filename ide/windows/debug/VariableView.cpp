@@ -14,6 +14,7 @@
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskStyle.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -1140,7 +1141,7 @@ QToolBar *VariableView::newRadixToolBar(QWidget *parent) const
     auto *bar = new QToolBar(QStringLiteral("Watch Toolbar"), parent);
     bar->setObjectName(QStringLiteral("watch-tool-bar"));
     bar->setMovable(false);
-    bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px }"));
+    VeskStyle::setFrameless(bar);
     bar->addAction(m_binary);
     bar->addAction(m_octal);
     bar->addAction(m_unsigned);

@@ -13,8 +13,10 @@ if printf '%s\n' "$loaded" | grep -E 'libQt6(Network|Pdf|PdfWidgets)\.so|libftdi
   exit 1
 fi
 [ -f "$stage/bin/pdfpages.so" ] || { echo "no $stage/bin/pdfpages.so"; exit 1; }
-ldd "$stage/bin/pdfpages.so" | grep -q 'libQt6Pdf\.so' || { echo "pdfpages.so does not bring the PDF library"; exit 1; }
+# The lists are read whole before grep: grep -q stops reading at its match, and ldd, writing on,
+# would fail the pipe.
+grep -q 'libQt6Pdf\.so' <<<"$(ldd "$stage/bin/pdfpages.so")" || { echo "pdfpages.so does not bring the PDF library"; exit 1; }
 for module in ftdidriver:libftdi1 usbdriver:libusb-1.0; do
-  ldd "$stage/bin/${module%%:*}.so" | grep -q "${module#*:}\.so" || { echo "${module%%:*}.so does not bring ${module#*:}"; exit 1; }
+  grep -q "${module#*:}\.so" <<<"$(ldd "$stage/bin/${module%%:*}.so")" || { echo "${module%%:*}.so does not bring ${module#*:}"; exit 1; }
 done
 echo "ide-libraries-test: passed"

@@ -799,6 +799,15 @@ static int binaryOpcodeOfAssignment(int kind)
     }
 }
 
+// A fused step whose general instructions did not come out as it expects becomes a jump to them
+// (the step's own length past it).
+void ESCompiler::skipFusedStep(int32_t at, int32_t length)
+{
+    currentCode->code[at] = OP_J;
+    currentCode->code[at + 1] = uint8_t((at + length) >> 8);
+    currentCode->code[at + 2] = uint8_t(at + length);
+}
+
 // name = name + k as a statement, for a name found by search: ADDWN, then the general GETW, ADDN,
 // PUTW, which ADDWN skips where it takes the case. False: not such a statement, nothing emitted.
 bool ESCompiler::generateNameAddition(SyntaxNode *target, SyntaxNode *load, SyntaxNode *number, uint32_t l,
@@ -818,9 +827,7 @@ bool ESCompiler::generateNameAddition(SyntaxNode *target, SyntaxNode *load, Synt
     if (currentCode->length - at != 14 || c[5] != OP_GETW || c[8] != OP_ADDN || c[11] != OP_PUTW ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 12)) {
-        currentCode->code[at] = OP_J;
-        currentCode->code[at + 1] = uint8_t((at + 5) >> 8);
-        currentCode->code[at + 2] = uint8_t(at + 5);
+        skipFusedStep(at, 5);
     }
     return true;
 }
@@ -862,9 +869,7 @@ bool ESCompiler::generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, 
     if (currentCode->length - at != 14 || c[5] != load || c[8] != OP_NUM || c[11] != jump ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
-        currentCode->code[at] = OP_J;
-        currentCode->code[at + 1] = uint8_t((at + 5) >> 8);
-        currentCode->code[at + 2] = uint8_t(at + 5);
+        skipFusedStep(at, 5);
     }
     return true;
 }
@@ -889,9 +894,7 @@ bool ESCompiler::generateGlobalField(SyntaxNode *n)
     if (currentCode->length - at != 11 || c[5] != OP_GETG || c[8] != OP_GETF ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
-        currentCode->code[at] = OP_J;
-        currentCode->code[at + 1] = uint8_t((at + 5) >> 8);
-        currentCode->code[at + 2] = uint8_t(at + 5);
+        skipFusedStep(at, 5);
     }
     return true;
 }
@@ -917,9 +920,7 @@ bool ESCompiler::generateNameReturn(SyntaxNode *value, uint32_t l)
     const uint8_t *c = currentCode->code + at;
     if (currentCode->length - at != 7 || c[3] != OP_GETW || c[6] != OP_RET ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 4)) {
-        currentCode->code[at] = OP_J;
-        currentCode->code[at + 1] = uint8_t((at + 3) >> 8);
-        currentCode->code[at + 2] = uint8_t(at + 3);
+        skipFusedStep(at, 3);
     }
     return true;
 }

@@ -123,6 +123,7 @@ public:
     void generateObjectAndKey(SyntaxNode *node, uint32_t line);
     void generateIncDec(int opcode, SyntaxNode *node, bool valueWanted);
     void generateCompoundAssignment(SyntaxNode *node, bool valueWanted);
+    void skipFusedStep(int32_t at, int32_t length);
     bool generateNameAddition(SyntaxNode *target, SyntaxNode *load, SyntaxNode *number, uint32_t l, uint32_t addLine);
     bool generateNameReturn(SyntaxNode *value, uint32_t l);
     bool generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, int jump, uint32_t &chain, uint32_t l);

@@ -430,6 +430,13 @@ static inline const ESProperty *hintedMethod(const ESCodeBlock *block, ptrdiff_t
     const size_t hint = block->nameHints[size_t(pc)];
     if (hint < o->properties.size() && o->properties[hint].name == atom)
         return &o->properties[hint];
+    // an object without entries of its own (a date, an instance before its fields) whose prototype
+    // has the method where the hint says: without the call out
+    if (o->properties.empty() && !o->prototypePending) {
+        const ESObject *const p = o->prototype;
+        if (p && hint < p->properties.size() && p->properties[hint].name == atom)
+            return &p->properties[hint];
+    }
     return hintedMethodOnChain(hint, o, atom);
 }
 

@@ -64,10 +64,16 @@ bool calendar(double t, QDate &date, QTime &time)
 {
     if (!std::isfinite(t) || std::fabs(t) > 1e18)
         return false;
-    date = QDate::fromJulianDay(qint64(day(t)));
+    // day(t) and timeWithinDay(t), the floor taken on the whole number of days (|t| is small
+    // enough for it)
+    const double q = t / MsPerDay;
+    qint64 whole = qint64(q);
+    if (double(whole) > q)
+        --whole;
+    date = QDate::fromJulianDay(whole);
     if (!date.isValid())
         return false;
-    const double ms = timeWithinDay(t);
+    const double ms = t - double(whole) * MsPerDay;
     time = QTime::fromMSecsSinceStartOfDay(int(ms));
     return true;
 }
@@ -88,14 +94,59 @@ struct CalendarForm
     QDate date;
     QTime time;
     int year = 0, month = 0, day = 0;
+    // the day of the week (Sunday 0) and the clock fields, as the date and time give them
+    int weekDay = 0, hour = 0, minute = 0, second = 0, msec = 0;
     double t = 0;
 };
+
+// The Julian day of 1 January of the year 1 and of 1 January 1970; the last day worked out here
+// (in the year 500 thousand, past every clipped time value).
+constexpr qint64 FirstDayOfYearOne = 1721426, FirstDayOf1970 = 2440588, LastComputedDay = 200000000;
+
+// Year, month (1 to 12) and day of a Julian day from the year 1 to LastComputedDay, in the
+// proleptic Gregorian calendar the dates keep: centuries and years within them by 32-bit
+// multiplications, counted from 1 March of a year far enough back that every count is positive.
+void gregorianFields(qint64 julianDay, int &year, int &month, int &day)
+{
+    constexpr uint32_t Cycles = 82; // 400-year cycles before the year 0
+    const uint32_t n = uint32_t(julianDay - FirstDayOf1970 + 719468 + 146097 * Cycles);
+    const uint32_t n1 = 4 * n + 3;
+    const uint32_t century = n1 / 146097;
+    const uint32_t n2 = n1 % 146097 / 4 * 4 + 3;
+    const uint64_t p2 = uint64_t(2939745) * n2;
+    const uint32_t yearOfCentury = uint32_t(p2 >> 32);
+    const uint32_t dayOfYear = uint32_t(p2) / 2939745 / 4; // 0 for 1 March
+    const uint32_t n3 = 2141 * dayOfYear + 197913;
+    const bool afterDecember = dayOfYear >= 306;
+    year = int(100 * century + yearOfCentury) - int(400 * Cycles) + (afterDecember ? 1 : 0);
+    month = int(n3 >> 16) - (afterDecember ? 12 : 0);
+    day = int((n3 & 0xffff) / 2141) + 1;
+}
 
 void fillForm(double v, CalendarForm &f)
 {
     f.valid = calendar(v, f.date, f.time);
     if (f.valid) {
-        f.date.getDate(&f.year, &f.month, &f.day);
+        const qint64 jd = f.date.toJulianDay();
+        if (jd >= FirstDayOfYearOne && jd <= LastComputedDay) {
+            gregorianFields(jd, f.year, f.month, f.day);
+            f.weekDay = int((jd + 1) % 7);
+        } else {
+            f.date.getDate(&f.year, &f.month, &f.day);
+            f.weekDay = f.date.dayOfWeek() % 7;
+        }
+        if (f.time.isValid()) {
+            const uint32_t ms = uint32_t(f.time.msecsSinceStartOfDay());
+            f.hour = int(ms / 3600000);
+            f.minute = int(ms / 60000 % 60);
+            f.second = int(ms / 1000 % 60);
+            f.msec = int(ms % 1000);
+        } else {
+            f.hour = f.time.hour();
+            f.minute = f.time.minute();
+            f.second = f.time.second();
+            f.msec = f.time.msec();
+        }
         f.t = timeValue(f.date, f.time);
     } else {
         f.year = f.month = f.day = 0;
@@ -167,11 +218,11 @@ double fieldOfForm(const CalendarForm &form, int id)
     case 9: case 10: return form.year;
     case 11: case 12: return form.month - 1;
     case 13: case 14: return form.day;
-    case 15: case 16: return form.date.dayOfWeek() % 7;
-    case 17: case 18: return form.time.hour();
-    case 19: case 20: return form.time.minute();
-    case 21: case 22: return form.time.second();
-    default: return form.time.msec();
+    case 15: case 16: return form.weekDay;
+    case 17: case 18: return form.hour;
+    case 19: case 20: return form.minute;
+    case 21: case 22: return form.second;
+    default: return form.msec;
     }
 }
 

@@ -1560,6 +1560,26 @@ TEST_F(Engine, DateFieldsAndSetters)
                    "for (var k = 0; k < 3; k++) { u.setTime(t + k * 90000000); r.push(u.getDate(), u.getHours()); } "
                    "u.setTime(-1e17); r.push(u.getFullYear(), u.getTime()); r.toString()"),
               "6,7,7,8,8,9,-3173587,-100000000000000000");
+    // the calendar's edges read back field by field: leap days and the century years that have
+    // none, the first day of the year 1 and the moment before it (in the year -1, there being no
+    // year 0), the last clipped time value, and a fraction of a millisecond before a new year
+    run("function fields(d) { return [d.getFullYear(), d.getMonth(), d.getDate(), d.getDay(), d.getHours(), "
+        "d.getMinutes(), d.getSeconds(), d.getMilliseconds(), d.getUTCDay(), d.getUTCHours()].toString(); }");
+    struct Case { const char *date, *fields; };
+    const Case edges[] = {
+        {"new Date(2000, 1, 29, 23, 59, 59, 999)", "2000,1,29,2,23,59,59,999,2,23"},
+        {"new Date(new Date(2000, 1, 29, 23, 59, 59, 999).getTime() + 1)", "2000,2,1,3,0,0,0,0,3,0"},
+        {"new Date(new Date(1900, 1, 28, 12).getTime() + 86400000)", "1900,2,1,4,12,0,0,0,4,12"},
+        {"new Date(new Date(2100, 1, 28).getTime() + 86400000)", "2100,2,1,1,0,0,0,0,1,0"},
+        {"new Date(2000, 0, 1); d.setFullYear(1, 0, 1)", "1,0,1,1,0,0,0,0,1,0"},
+        {"new Date(2000, 0, 1); d.setFullYear(1, 0, 1); d.setTime(d.getTime() - 1)", "-1,11,31,0,23,59,59,999,0,23"},
+        {"new Date(8.64e15 - 1)", "269078,7,6,2,23,59,59,999,2,23"},
+        {"new Date(new Date(2000, 0, 1).getTime() - 0.5)", "1999,11,31,5,23,59,59,999,5,23"},
+    };
+    for (const Case &c : edges) {
+        run((std::string("var d = ") + c.date + ";").c_str());
+        EXPECT_EQ(eval("fields(d)"), c.fields) << c.date;
+    }
 }
 
 TEST_F(Engine, LoadSearchesTheLoadPaths)

@@ -76,8 +76,8 @@ enum ESOperandKind : uint8_t {
        general load, NUM and jump */                                                                   \
     X(JGLTN, OpGlobal, OpNumber) X(JALTN, OpArgument, OpNumber) X(JANLTN, OpArgument, OpNumber)       \
     X(JAEQN, OpArgument, OpNumber) X(JANEN, OpArgument, OpNumber)                                     \
-    /* a global's property read as one step, ahead of the general GETG and GETF */                     \
-    X(GETGF, OpGlobal, OpAtom)
+    /* a global's property read and written as one step, ahead of the general GETG and GETF or PUTF */ \
+    X(GETGF, OpGlobal, OpAtom) X(PUTGF, OpGlobal, OpAtom)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

@@ -691,7 +691,7 @@ bool ESCompiler::generateAccess(SyntaxNode *n, const AccessOps &ops)
         return true;
     }
     case '.':
-        if (ops.field == OP_GETF && generateGlobalField(n))
+        if ((ops.field == OP_GETF || ops.field == OP_PUTF) && generateGlobalField(n, ops.field))
             return true;
         generateExpression(n->child[0], true);
         emitOpU16(ops.field, atomOperand(n->child[1]->atom), l);
@@ -874,9 +874,10 @@ bool ESCompiler::generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, 
     return true;
 }
 
-// global.name as a value: GETGF, then the general GETG and GETF, which GETGF skips where it takes the
-// case. False: not a global's property, nothing emitted.
-bool ESCompiler::generateGlobalField(SyntaxNode *n)
+// global.name read (field OP_GETF) or written (OP_PUTF): GETGF or PUTGF, then the general GETG and
+// the field instruction, which the fused step skips where it takes the case. False: not a global's
+// property, nothing emitted.
+bool ESCompiler::generateGlobalField(SyntaxNode *n, int field)
 {
     SyntaxNode *object = n->child[0];
     if (object->kind != TOK_IDENT || currentCode->length + 11 > 0xFFFF)
@@ -886,12 +887,13 @@ bool ESCompiler::generateGlobalField(SyntaxNode *n)
         return false;
     const int32_t at = currentCode->length;
     const uint32_t name = atomOperand(n->child[1]->atom);
-    emitOpU16U16(OP_GETGF, r.index, name, n->line);
+    emitOpU16U16(field == OP_GETF ? OP_GETGF : OP_PUTGF, r.index, name, n->line);
     emitOpU16(OP_GETG, r.index, object->line);
-    emitOpU16(OP_GETF, name, n->line);
-    // (GETGF counts on the instructions after it being these: anything else, and it only jumps to them)
+    emitOpU16(field, name, n->line);
+    // (the fused step counts on the instructions after it being these: anything else, and it only
+    // jumps to them)
     const uint8_t *c = currentCode->code + at;
-    if (currentCode->length - at != 11 || c[5] != OP_GETG || c[8] != OP_GETF ||
+    if (currentCode->length - at != 11 || c[5] != OP_GETG || c[8] != field ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
         skipFusedStep(at, 5);

@@ -127,7 +127,7 @@ public:
     bool generateNameAddition(SyntaxNode *target, SyntaxNode *load, SyntaxNode *number, uint32_t l, uint32_t addLine);
     bool generateNameReturn(SyntaxNode *value, uint32_t l);
     bool generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, int jump, uint32_t &chain, uint32_t l);
-    bool generateGlobalField(SyntaxNode *member);
+    bool generateGlobalField(SyntaxNode *member, int field);
     void generateDelete(SyntaxNode *node, bool valueWanted);
     void generateCall(SyntaxNode *node);
     void generateTry(SyntaxNode *node);

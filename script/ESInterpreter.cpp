@@ -585,7 +585,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
-    case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_GETGF:
+    case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_GETGF: case OP_PUTGF:
         return true;
     default:
         return false;
@@ -1342,6 +1342,24 @@ void ESContext::execute(ESCodeBlock *block)
                                 STORE_ACC(STACK_AT(0));
                                 SP_ADD(1);
                                 SET_ACC(p->value);
+                                NEXT_PURE;
+                            }
+                        }
+                    }
+                    ON_TO_GENERAL(4);
+                }
+                case OP_PUTGF: OPLABEL(PUTGF) {
+                    // global.name = value where the global holds an object written the base way and the
+                    // hint of the PUTF after it finds its own entry: the GETG and PUTF in one step; else
+                    // straight on to them, as for GETGF.
+                    if (!asksHost && !STACK_FULL) {
+                        const ESValue &g = globals[operand16(code + pc)].value;
+                        if (g.tag == TagObject && g.object->klass->baseAccess) {
+                            if (ESProperty *p = hintedOwn(block, pc + 10, g.object, ATOM(operand16(code + pc + 2)))) {
+                                pc += 10;
+                                if (!(p->attributes & ReadOnly))
+                                    STORE_ACC(p->value);
+                                LPOP();
                                 NEXT_PURE;
                             }
                         }

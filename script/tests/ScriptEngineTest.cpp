@@ -1214,11 +1214,11 @@ TEST_F(Engine, ArgumentComparedWithANumberAsTheComparisonGivesIt)
     EXPECT_EQ(eval("function down(d) { return d == 0 ? 0 : 1 + down(d - 1); } down(100)"), "100");
 }
 
-// A read of a global's property comes ahead of its general instructions.
+// A read and a write of a global's property come ahead of their general instructions.
 TEST_F(Engine, ListingOfAGlobalsProperty)
 {
     ESCompiler compiler(context);
-    compiler.setSource(QStringLiteral("var g = {x: 1}; g.x"));
+    compiler.setSource(QStringLiteral("var g = {x: 1}; g.y = 2; g.x"));
     ESCodeBlock *program = compiler.compileProgram();
     const int slot = context->globalObject->find(ESAtom::intern("g"));
     const QString g = QStringLiteral("g [idx=%1]").arg(slot);
@@ -1226,6 +1226,9 @@ TEST_F(Engine, ListingOfAGlobalsProperty)
     EXPECT_TRUE(listing.contains(QStringLiteral(":  GETGF\t") + g + QStringLiteral(", x\n")) &&
                 listing.contains(QStringLiteral(":  GETG\t") + g + QStringLiteral("\n")) &&
                 listing.contains(QStringLiteral(":  GETF\tx\n")))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral(":  PUTGF\t") + g + QStringLiteral(", y\n")) &&
+                listing.contains(QStringLiteral(":  PUTF\ty\n")))
         << listing.toStdString();
     program->deref();
 }
@@ -1256,6 +1259,37 @@ TEST_F(Engine, GlobalsPropertyAsTheGeneralReadGivesIt)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+// The one-step write of a global's property does what the general write does, whatever the global
+// holds and wherever the property is, as the object's entries change under one instruction: a new
+// entry, a read-only one, an array's length, a primitive's wrapper, the value the assignment gives.
+TEST_F(Engine, GlobalsPropertyWriteAsTheGeneralWriteDoesIt)
+{
+    struct Case
+    {
+        const char *script;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"var g = {a: 1, b: 2}, h = {b: 0}, out = ''; for (var i = 0; i < 5; i++) { g.b = i; out += g.b + ' ' + g.a + ';';"
+         " if (i == 1) delete g.a; if (i == 2) g.a = 'new'; if (i == 3) g = h; } out + h.b",
+         "0 1;1 1;2 undefined;3 new;4 undefined;4"},
+        {"var g = {}, out = ''; for (var i = 0; i < 3; i++) { g.c = i; out += g.c; } out", "012"},
+        {"var g = [1, 2, 3]; for (var i = 0; i < 2; i++) g.length = 2 - i; g.length + ' ' + g[0] + ' ' + g[1]",
+         "1 1 2"},
+        {"var g = 'str', out = ''; for (var i = 0; i < 2; i++) { g.b = i; out += typeof g.b; } out", "undefinedundefined"},
+        {"var g = {v: 1}, r = ''; for (var i = 0; i < 2; i++) r += (g.v = i + 5); r + g.v", "566"},
+        {"var g = null, r; try { g.b = 1; r = 'written'; } catch (e) { r = 'caught'; } r", "caught"},
+        {"function P() {} P.prototype.b = 'proto'; var g = new P(); g.b = 'own'; g.b + ' ' + P.prototype.b",
+         "own proto"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+    ESObject *fixed = context->newPlainObject();
+    fixed->append(ESAtom::intern("y"), ReadOnly, ESValue::fromNumber(5));
+    context->put(context->globalObject, ESAtom::intern("fixed"), ESValue::fromObject(fixed));
+    EXPECT_EQ(eval("var r = ''; for (var i = 0; i < 3; i++) r += (fixed.y = i) + fixed.y; r"), "567");
+}
+
 // A host asked after every instruction counts as many for a loop's test of a global below a number
 // as for one below the value of another global, which takes the general instructions alone.
 TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
@@ -1282,6 +1316,25 @@ TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
               steps("(function (a) { if (a < 10) return true; return false; })(i)", "45"));
     EXPECT_EQ(steps("(function (a) { if (a != ten) return true; return false; })(i)", "45"),
               steps("(function (a) { if (a != 10) return true; return false; })(i)", "45"));
+}
+
+// A host asked after every instruction counts as many for a write of a global's property as for
+// the write of the property of a value in parentheses, which takes the general instructions alone.
+TEST(EngineStop, GlobalsPropertyWriteTakesItsInstructionsOneByOne)
+{
+    auto steps = [](const char *write) {
+        auto *c = new StoppingContext;
+        c->limit = 1000000;
+        ESContext::create(nullptr, c);
+        const QString script =
+            QStringLiteral("var o = {n: 0}; for (var i = 0; i < 10; i++) %1 = i; o.n").arg(QString::fromLatin1(write));
+        const ESCompletion r = c->evaluate(script);
+        EXPECT_EQ(c->toString(r.value).toStdString(), "9") << write;
+        const long n = c->steps;
+        delete c;
+        return n;
+    };
+    EXPECT_EQ(steps("o.n"), steps("(0, o).n"));
 }
 
 // One call by property reached by receivers of other layouts (the method on the object itself, on

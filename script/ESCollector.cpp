@@ -59,8 +59,9 @@ ESValue ESContext::concatenateSlow(const ESValue &left, const ESValue &right)
         return adoptString(buffer, ln + rn, rn);
     }
     QString text;
-    // Room to grow: a string made by appending is usually appended to again.
-    text.reserve(ln + rn < 64 ? 2 * (ln + rn) : ln + rn);
+    // Room to grow: a string made by appending is usually appended to again, a character at a time
+    // as often as not (the buffer then doubles from a line's worth).
+    text.reserve(ln + rn < 64 ? std::max<qsizetype>(2 * (ln + rn), 32) : ln + rn);
     text.append(left.view());
     text.append(right.view());
     return adoptString(ESStringBuffer::make(std::move(text)), ln + rn, ln + rn);

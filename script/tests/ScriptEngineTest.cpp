@@ -923,6 +923,13 @@ TEST_F(Engine, StatementsAndCompletionValues)
     EXPECT_EQ(eval("[7 % 3, -7 % 3, 7 % -3, 1 / (-6 % 3), 5.5 % 2, 7 % 0, 1 / (-0 % 5), 4294967296 % 7, -2147483648 % -1]"
                    ".toString()"),
               "1,-1,1,-Infinity,1.5,NaN,-Infinity,4,0");
+    // the same computed while the script runs, at the ends of the 32-bit range (with the sign of each
+    // remainder, -0 below 0), and by a constant
+    EXPECT_EQ(eval("var q = [-2147483648, -1, -2147483648, 2147483647, 2147483647, -2147483648, -7, 2, 7, -2, -8, 4,"
+                   " 9, 3, 2147483647, 1], out = [];"
+                   "for (var k = 0; k < q.length; k += 2) out.push(q[k] % q[k + 1], 1 / (q[k] % q[k + 1]) < 0);"
+                   "for (var k = 0; k < q.length; k += 2) out.push(q[k] % 3); out.toString()"),
+              "0,true,-1,true,2147483647,false,-1,true,1,false,0,true,0,false,0,false,-2,-2,1,-1,1,-2,0,1");
     EXPECT_EQ(eval("new Date().getTime() > 0"), "true");
     EXPECT_EQ(eval("var g = 0; for (var k = 0; k < 3; k++) { with ({w: k}) { if (w == 1) continue; g += w; } } g + typeof w"),
               "2undefined");

@@ -141,14 +141,16 @@ public:
     // under the parameters' names, those past them without a name, then the locals, undefined.
     [[gnu::always_inline]] void fillActivation(ESProperty *entry, int n, const ESValue *arguments) const
     {
+        // (a function's names are its parameters, then its locals, each with an undefined value)
         const ESProperty *named = names.data();
-        const int count = std::min(n, int(std::min(size_t(parameterCount), names.size())));
+        const int count = std::min(n, parameterCount);
         for (int i = 0; i < count; ++i)
             new (entry++) ESProperty{named[i].name, named[i].attributes, arguments[i]};
         for (int i = count; i < n; ++i)
             new (entry++) ESProperty{nullptr, DontEnum, arguments[i]};
-        for (int j = 0; j < localCount; ++j)
-            new (entry++) ESProperty{named[parameterCount + j].name, named[parameterCount + j].attributes, ESValue()};
+        const ESProperty *local = named + parameterCount;
+        for (const ESProperty *const end = local + localCount; local != end; ++local)
+            new (entry++) ESProperty(*local);
     }
     // For each instruction that reads or writes a name, by the address after it: where the name was
     // last found in the activation at the start of the scope chain (see hintedName in the interpreter),

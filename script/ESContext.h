@@ -100,6 +100,33 @@ struct ESTryHandler
     ESValue top;
 };
 
+// The open try blocks of all running code: a stack that keeps its count apart from its storage, so
+// that every call and return reads it in one step. It shrinks to a count by resize.
+class ESHandlerStack
+{
+public:
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    ESTryHandler &back() { return m_storage[m_size - 1]; }
+    void pop_back() { --m_size; }
+    void push_back(const ESTryHandler &handler)
+    {
+        if (m_size == m_storage.size())
+            m_storage.push_back(handler);
+        else
+            m_storage[m_size] = handler;
+        ++m_size;
+    }
+    // (to a count no larger than the size)
+    void resize(size_t n) { m_size = n; }
+    const ESTryHandler *begin() const { return m_storage.data(); }
+    const ESTryHandler *end() const { return m_storage.data() + m_size; }
+
+private:
+    std::vector<ESTryHandler> m_storage;
+    size_t m_size = 0;
+};
+
 struct ESCompletion
 {
     enum Type : uint32_t { Normal = 0, Throw = 4 };
@@ -496,7 +523,7 @@ public:
     ESWrapperPool wrappers;
     // Suspended frames, innermost first, and the open try blocks of all running code.
     ESSavedFrame *savedFrames = nullptr;
-    std::vector<ESTryHandler> tryHandlers;
+    ESHandlerStack tryHandlers;
     ESFrameStack inlineFrames;
     // Levels of execute and evaluate running.
     int runDepth = 0;
@@ -529,7 +556,7 @@ private:
     }
     void toNumberSlow(ESValue &v);
     void toObjectSlow(ESValue &v);
-    void resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc, const ESValue &thrown);
+    void resumeAtHandler(ESHandlerStack &handlers, int32_t &pc, const ESValue &thrown);
     void callInternal(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments,
                       ESValue &result);
     void collect();

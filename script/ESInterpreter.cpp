@@ -302,7 +302,7 @@ static ESObject *enumerationObject(ESContext *c, ESObject *o)
 }
 
 // Continues at the innermost open try block with the thrown value on the stack.
-void ESContext::resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc, const ESValue &thrown)
+void ESContext::resumeAtHandler(ESHandlerStack &handlers, int32_t &pc, const ESValue &thrown)
 {
     const ESTryHandler h = handlers.back();
     handlers.pop_back();
@@ -607,7 +607,7 @@ void ESContext::execute(ESCodeBlock *block)
     if (asksHost && !keepRunning())
         throw ESStopRequest();
     RunLevel level(this);
-    std::vector<ESTryHandler> &handlers = tryHandlers;
+    ESHandlerStack &handlers = tryHandlers;
     // The hottest values of the loop stay in registers that calls keep (GCC on x86-64 honours the
     // binding; elsewhere they are plain locals, as C++17 has no register storage class): the code,
     // the instruction counter below, and the stack pointer and the top of the stack. Word-wide, so
@@ -738,14 +738,16 @@ void ESContext::execute(ESCodeBlock *block)
         QUICK_FRAME(calleeObject, thisArgument, count, quickCode, (void)0);                             \
     } else if (quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                             \
                inlineFrames.hasRoom()) {                                                                \
-        QUICK_FRAME(calleeObject, thisArgument, count, quickCode,                                       \
-                    (quickActivation = smallActivation(this, quickCode->body, quickCount, stack + quickBase,   \
-                                                       quickScope),                                     \
-                     quickScope = quickActivation ? quickActivation                                      \
-                                                  : (SYNC(), newActivation(quickCode->body, quickCount,  \
-                                                                           stack + quickBase, quickScope)), \
-                     NOTE_ALLOCATION()));                                                               \
+        QUICK_FRAME(calleeObject, thisArgument, count, quickCode, QUICK_ACTIVATION(quickCode));          \
     }
+    // The scope of QUICK_FRAME for a callee that keeps its names in an activation: a small one made in
+    // line, any other on the context's registers.
+#define QUICK_ACTIVATION(quickCode)                                                                     \
+    (quickActivation = smallActivation(this, quickCode->body, quickCount, stack + quickBase, quickScope), \
+     quickScope = quickActivation                                                                       \
+                      ? quickActivation                                                                 \
+                      : (SYNC(), newActivation(quickCode->body, quickCount, stack + quickBase, quickScope)), \
+     NOTE_ALLOCATION())
     // After a record made on the local copies of the registers: a collection it brings due is taken
     // at the next end of an instruction on them (as the end of one on the context's would take it).
 #define NOTE_ALLOCATION() (collectionDue() && (firstLook = true, SET_SLOW_STEP(true), true))
@@ -1207,9 +1209,9 @@ void ESContext::execute(ESCodeBlock *block)
                         const ESValue &f = globals[operand16(code + pc)].value;
                         ESObject *callee;
                         ESCode *callCode;
+                        // (only native functions have a method number, and their code no frame room)
                         if (f.tag == TagObject && (callee = f.object) && (callCode = callee->callCode) &&
-                            callee->methodId < 0 && callCode->body && !callCode->activation && !asksHost &&
-                            stackLimit - top > callCode->frameRoom && inlineFrames.hasRoom()) {
+                            !asksHost && stackLimit - top > callCode->stackFrameRoom && inlineFrames.hasRoom()) {
                             const int n = int(operand16(code + pc + 2));
                             STORE_ACC(STACK_AT(0));
                             SP_ADD(1);
@@ -1236,9 +1238,26 @@ void ESContext::execute(ESCodeBlock *block)
                             FIRST_QUICK;
                         }
                     }
-#endif
+                    // The same for one that keeps its names in an activation, made as ENTER_QUICK
+                    // makes it (kept apart from the frame on the stack, which then stays in registers).
+                    {
+                        const ESValue &f = globals[operand16(code + pc)].value;
+                        ESObject *callee;
+                        ESCode *quickCode;
+                        if (f.tag == TagObject && (callee = f.object) && (quickCode = callee->callCode) &&
+                            !asksHost && stackLimit - top > quickCode->activationFrameRoom &&
+                            inlineFrames.hasRoom()) {
+                            const int n = int(operand16(code + pc + 2));
+                            pc += 4;
+                            STORE_ACC(STACK_AT(0));
+                            SP_ADD(1);
+                            QUICK_FRAME(callee, globalObject, n, quickCode, QUICK_ACTIVATION(quickCode));
+                        }
+                    }
+#else
                     // the usual call, of a global function: its quick way without asking which slot
                     QUICK_CALL_OF_SLOT(globals[operand16(code + pc)].value)
+#endif
                     goto callOfSlot;
                 }
                 case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)
@@ -2028,6 +2047,7 @@ void ESContext::execute(ESCodeBlock *block)
 #undef QUICK_CALL_OF_SLOT
 #undef ON_TO_GENERAL
 #undef QUICK_FRAME
+#undef QUICK_ACTIVATION
 #undef NOTE_ALLOCATION
 #undef SAVE_CALLER
 #undef START_CALLEE

@@ -301,11 +301,15 @@ void ESCode::operator delete(void *p) noexcept
 
 ESCode::ESCode(ESCodeBlock *block)
     : paramCount(block->parameterCount), stackLocals(block->stackLocals()),
-      frameRoom(block->parameterCount + block->stackLocals() + 1), activation(block->activationObject()), body(block)
+      frameRoom(block->parameterCount + block->stackLocals() + 1),
+      stackFrameRoom(block->activationObject() ? NoRoom : frameRoom),
+      activationFrameRoom(block->activationObject() ? frameRoom : NoRoom), activation(block->activationObject()),
+      body(block)
 {
 }
 
 ESCode::ESCode(int argumentCount)
-    : paramCount(argumentCount), stackLocals(0), frameRoom(argumentCount + 1), activation(false), body(nullptr)
+    : paramCount(argumentCount), stackLocals(0), frameRoom(argumentCount + 1), stackFrameRoom(NoRoom),
+      activationFrameRoom(NoRoom), activation(false), body(nullptr)
 {
 }

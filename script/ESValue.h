@@ -350,6 +350,12 @@ struct ESCode
     // Stack slots a call's frame takes at most above its arguments (its missing parameters and its
     // locals, and one more).
     int32_t frameRoom;
+    // The same for the interpreter's quick calls, by the kind of frame: frameRoom for a script
+    // function whose frame is of that kind (stack slots alone, or an activation), else more than any
+    // stack has, so that one look at the room also tells the kind.
+    int32_t stackFrameRoom;
+    int32_t activationFrameRoom;
+    static constexpr int32_t NoRoom = INT32_MAX;
     bool activation;
     ESCodeBlock *body;
     Quick quick = nullptr;

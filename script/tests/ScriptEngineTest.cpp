@@ -324,6 +324,11 @@ TEST_F(Engine, FailuresInNestedScriptCallsLeaveTheCallersRegisters)
          "try { mk(2); } catch (e) { r = e; } [mk(1), r]", "1,2"},
         {"function line() {\n  return null.x;\n}\nfunction call() {\n  return line();\n}\ncall();",
          "line 2: can't convert null to an object"},
+        // the try blocks a return left behind catch nothing after it, at any depth
+        {"function g() { try { return 1; } catch (e) { return 'stale'; } } function h() { g(); return null.x; }"
+         " var r; try { g(); h(); } catch (e) { r = 'outer'; } r", "outer"},
+        {"function g() { try { return 1; } catch (e) { return 'stale'; } } function h() { g(); try { g(); throw 2; }"
+         " catch (e) { return 'h ' + e; } } h() + ',' + h()", "h 2,h 2"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
@@ -626,6 +631,12 @@ TEST_F(Engine, DeepRecursionGivesStackErrorAndContextStaysUsable)
     }
     EXPECT_EQ(context->stackPointer, sp);
     EXPECT_EQ(eval("function g(n) { return n == 0 ? 0 : 1 + g(n - 1); } g(100)"), "100");
+    // functions that keep their names in an activation
+    EXPECT_THROW(run("function a(n) { var f = function () { return n; }; return a(n + 1) + f(); } a(0);"),
+                 ESFatalError);
+    EXPECT_EQ(context->stackPointer, sp);
+    EXPECT_EQ(eval("function b(n) { var f = function () { return n; }; return n == 0 ? 0 : b(n - 1) + f(); } b(100)"),
+              "5050");
     // through method calls
     EXPECT_THROW(run("var m = {f: function (n) { return this.f(n + 1) + 1; }}; m.f(0);"), ESFatalError);
     EXPECT_EQ(context->stackPointer, sp);
@@ -977,6 +988,12 @@ TEST_F(Engine, InnerFunctionsReachOuterNamesBesideTheirOwnArgumentsAndLocals)
         {"function a() { var x = 1; return function (y) { return function () { return x + y; }; }; } a()(2)()", "3"},
         {"function o() { var t = 10; return function () { return t + arguments.length; }; } o()(1, 2, 3)", "13"},
         {"function o() { var t = 2; return function (w) { with (w) { return t + v; } }; } o()({v: 5})", "7"},
+        // activations of functions called by their global name: missing and extra arguments, more
+        // entries than a record holds in itself
+        {"function sm(a, b) { return function () { return a + ',' + b; }; } sm(1)() + ';' + sm(1, 2, 3)()",
+         "1,undefined;1,2"},
+        {"function big(a, b, c, d) { var e = 5; return function () { return [a, b, c, d, e].toString(); }; }"
+         " big(1, 2)() + ';' + big(1, 2, 3, 4, 6, 7)()", "1,2,undefined,undefined,5;1,2,3,4,5"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

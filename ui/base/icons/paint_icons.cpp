@@ -6,11 +6,14 @@
 #include "IconArt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QFont>
 #include <QHash>
 #include <QPainter>
+#include <QtEndian>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -26,6 +29,68 @@ constexpr Entry entries[] = {
 #include "ui/base/EmbeddedIcons.def"
 #undef KESTRUN_ICON
 };
+
+quint32 crc32(const QByteArray &bytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xffffffffu;
+    for (const char byte : bytes)
+        c = table[(c ^ quint8(byte)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    png += bigEndian(quint32(data.size())) + typed + bigEndian(crc32(typed));
+}
+
+// A picture without transparency as 8-bit RGB whose rows are stored unfiltered: the program
+// decodes it once at every start, and unfiltered rows of these pictures both decode faster and,
+// compressed, come out smaller than the filtered ones the image writer chooses.
+bool saveOpaque(const QImage &image, const QString &file)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray rows;
+    rows.reserve((rgb.width() * 3 + 1) * rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        rows += '\0'; // filter type: none
+        rows += QByteArray(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    }
+    QByteArray header = bigEndian(quint32(rgb.width())) + bigEndian(quint32(rgb.height()));
+    header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, filters, no interlace
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", qCompress(rows, 9).mid(4)); // a zlib stream after qCompress's length
+    appendChunk(png, "IEND", QByteArray());
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(png) == png.size() && out.flush();
+}
+
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 255)
+                return false;
+    return true;
+}
 
 } // namespace
 
@@ -80,7 +145,7 @@ int main(int argc, char **argv)
             ++cell;
         }
         const QString file = folder + QLatin1Char('/') + QString::fromLatin1(e.name) + QStringLiteral(".png");
-        if (!image.save(file, "PNG")) {
+        if (!(isOpaque(image) ? saveOpaque(image, file) : image.save(file, "PNG"))) {
             std::fprintf(stderr, "paint_icons: cannot write %s\n", qPrintable(file));
             ++failures;
         }

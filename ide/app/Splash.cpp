@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 Splash *programSplash = nullptr;
@@ -49,6 +51,13 @@ Splash::Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QSt
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     setFont(font);
+    m_notice.setText(noticeText());
+    m_message.setText(m_text);
+    for (QStaticText *line : {&m_notice, &m_message}) {
+        line->setTextFormat(Qt::PlainText);
+        line->setPerformanceHint(QStaticText::AggressiveCaching);
+        line->prepare(QTransform(), font);
+    }
     // The picture plus the frame, however small the screen.
     resize(sizeHint());
 
@@ -102,7 +111,9 @@ void Splash::message(const QString &text)
 {
     if (text != m_text) {
         m_text = text;
-        repaintBand();
+        m_message.setText(text);
+        m_message.prepare(QTransform(), font());
+        repaint(messageLine());
     }
     // With KESTRUN_SPLASH_LOG set, every text shown is appended to that file, one a line, for
     // tests that watch start-up.
@@ -115,17 +126,37 @@ void Splash::message(const QString &text)
 
 void Splash::addPixmap(const QPixmap &icon)
 {
+    const QRect before = iconRow();
     if (m_icons.size() >= MaxIcons)
         m_icons.removeFirst();
     m_icons.append(icon);
-    repaintBand();
+    repaint(before | iconRow());
 }
 
-// Messages and icons change only the band: the rest of the picture is not sent to the screen again.
-void Splash::repaintBand()
+// The message line, with a margin above for the glyphs' edges, down to the bottom edge: its text,
+// the band under it and the frame's edges.
+QRect Splash::messageLine() const
 {
-    const int band = 2 * QFontMetrics(font()).lineSpacing() + 4;
-    repaint(0, height() - band, width(), band);
+    const int line = QFontMetrics(font()).lineSpacing();
+    return QRect(0, height() - line - 4, width(), line + 4);
+}
+
+// Where a line's text may put its pixels: its laid-out size and a little more for the glyphs'
+// edges.
+QRect Splash::textArea(const QStaticText &text, const QPointF &topLeft)
+{
+    const QSizeF size = text.size();
+    return QRectF(topLeft, size).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+// Where the icons are drawn; each steps 19 pixels from the right edge.
+QRect Splash::iconRow() const
+{
+    QRect row;
+    const int count = int(m_icons.size());
+    for (int i = 0; i < count; ++i)
+        row |= QRect(QPoint(width() - 19 * (count - i), height() - 22), m_icons.at(i).deviceIndependentSize().toSize());
+    return row;
 }
 
 void Splash::timeout() { hide(); }
@@ -136,30 +167,45 @@ void Splash::closeEvent(QCloseEvent *event)
     hide();
 }
 
-void Splash::paintEvent(QPaintEvent *)
+void Splash::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    drawContents(painter);
+    drawContents(painter, event->rect());
     drawFrame(&painter);
 }
 
-void Splash::drawContents(QPainter &painter)
+void Splash::drawContents(QPainter &painter, const QRect &area)
 {
     const int w = width();
     const int h = height();
     const QFontMetrics metrics(font());
     const int line = metrics.lineSpacing();
-    const int ascent = metrics.ascent();
     const int bandTop = h - 2 * line - 4;
 
-    painter.fillRect(rect(), Qt::black);
-    painter.drawPixmap(QPoint(1, 1), pixmap(), QRect(0, 0, w, h - 2 * line - 5));
+    // The painter clips to the area; what lies wholly outside it is not drawn at all.
+    const QRect picture(0, 0, w, bandTop);
+    if (area.intersects(picture)) {
+        painter.fillRect(picture, Qt::black);
+        painter.drawPixmap(QPoint(1, 1), pixmap(), QRect(0, 0, w, h - 2 * line - 5));
+    }
     painter.fillRect(QRect(0, bandTop, w, 2 * line + 4), Qt::black);
     painter.setPen(QColor(221, 221, 221));
     painter.setFont(font());
-    painter.drawText(5, h - 2 * line - 2 + ascent, noticeText());
-    painter.drawText(5, h - line + ascent - 2, m_text);
+    // Laid-out text is placed by its top, the baseline its unrounded ascent (and leading) below.
+    const QFontMetricsF exact(font());
+    const qreal toBaseline = exact.ascent() + std::max<qreal>(0, exact.leading());
+    const int noticeBaseline = h - 2 * line - 2 + metrics.ascent();
+    const int messageBaseline = h - line + metrics.ascent() - 2;
+    const QPointF notice(5, noticeBaseline - toBaseline);
+    const QPointF message(5, messageBaseline - toBaseline);
+    if (area.intersects(textArea(m_notice, notice)))
+        painter.drawStaticText(notice, m_notice);
+    if (area.intersects(textArea(m_message, message)))
+        painter.drawStaticText(message, m_message);
     const int count = int(m_icons.size());
-    for (int i = 0; i < count; ++i)
-        painter.drawPixmap(w - 19 * (count - i), h - 22, m_icons.at(i));
+    for (int i = 0; i < count; ++i) {
+        const QPoint at(w - 19 * (count - i), h - 22);
+        if (area.intersects(QRect(at, m_icons.at(i).deviceIndependentSize().toSize())))
+            painter.drawPixmap(at, m_icons.at(i));
+    }
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPixmap>
+#include <QStaticText>
 #include <QString>
 
 class QTimer;
@@ -10,7 +11,8 @@ class QTimer;
 // The start-up window: the product picture over a black band that carries a notice line, the step in
 // progress and a row of the icons of the windows made so far. It paints at once on every change, so
 // each step's text shows while the step runs without the event loop (a text it already shows
-// changes nothing on the screen).
+// changes nothing on the screen). A change paints only what it changes: a new text its line, a new
+// icon the icon row.
 class Splash : public QLabel
 {
     Q_OBJECT
@@ -40,10 +42,16 @@ protected:
 
 private:
     void waitUntilShown();
-    void repaintBand();
-    void drawContents(QPainter &painter);
+    QRect messageLine() const;
+    QRect iconRow() const;
+    static QRect textArea(const QStaticText &text, const QPointF &topLeft);
+    // Draws what lies in the area: the window's own paints cover only what changed.
+    void drawContents(QPainter &painter, const QRect &area);
 
     QString m_text;
+    // The two lines laid out once for all the paints that draw them.
+    QStaticText m_notice;
+    QStaticText m_message;
     // Shared copies of the callers' icons, oldest first.
     QList<QPixmap> m_icons;
     QTimer *m_timer = nullptr;

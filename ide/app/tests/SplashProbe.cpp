@@ -1,5 +1,5 @@
-// Shows the splash on the display it is given and, before any event loop runs (as at start-up),
-// reads back what the screen shows where the splash is. Prints how many of its pixels the screen
+// Shows the splash on the display it is given, changes its text and icons, and, before any event
+// loop runs (as at start-up), reads back what the screen shows where the splash is. Prints how many of its pixels the screen
 // shows as the splash paints them; writes the screen's picture to the file named by its argument.
 
 #include "ide/app/Splash.h"
@@ -17,6 +17,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Splash splash(nullptr, *iconSplashPicture(), 0, QStringLiteral("Creating Build Log..."), true);
     splash.message(QStringLiteral("Creating Vesk Window..."));
+    // Each change paints only its part: a long text under a short one, and a row that fills and
+    // then shifts left, leave what a whole paint draws.
+    splash.message(QStringLiteral("Creating Debug I/O Window... and a text that reaches under the row of icons"));
+    for (int i = 0; i < Splash::MaxIcons + 3; ++i) {
+        QPixmap icon(16, 16);
+        icon.fill(QColor::fromHsv((i * 37) % 360, 255, 255));
+        splash.addPixmap(icon);
+        if (i % 5 == 0)
+            splash.message(QStringLiteral("Step %1...").arg(i));
+    }
+    splash.message(QStringLiteral("Starting Up..."));
     const QRect area = splash.geometry();
     const QImage shown = QGuiApplication::primaryScreen()
                              ->grabWindow(0, area.x(), area.y(), area.width(), area.height())

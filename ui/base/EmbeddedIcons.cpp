@@ -1,6 +1,7 @@
 #include "ui/base/EmbeddedIcons.h"
 
 #include <QFile>
+#include <QImageReader>
 
 namespace {
 
@@ -17,11 +18,9 @@ QPixmap *embeddedPixmap(QPixmap *&slot, const char *name)
         slot = new QPixmap;
     const char *const outer = decoding;
     decoding = name;
-    QFile file(QStringLiteral(":/kestrun/icons/") + QLatin1String(name) + QStringLiteral(".png"));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        slot->loadFromData(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()), "PNG");
-    }
+    QImage image = readPngImage(QStringLiteral(":/kestrun/icons/") + QLatin1String(name) + QStringLiteral(".png"));
+    if (!image.isNull())
+        *slot = QPixmap::fromImage(std::move(image));
     decoding = outer;
     return slot;
 }
@@ -42,6 +41,15 @@ const EmbeddedIcon icons[] = {
     }
 #include "ui/base/EmbeddedIcons.def"
 #undef KESTRUN_ICON
+
+QImage readPngImage(const QString &path)
+{
+    // A reader that may recognise the format by name or content asks every image-format plug-in
+    // first, which loads them all (and the libraries they need) into the process.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 void releaseEmbeddedPixmap(QPixmap *pixmap)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -18,6 +19,10 @@ struct EmbeddedIcon
     QSize size;
     QPixmap *(*pixmap)();
 };
+
+// A PNG file (or resource) read as PNG only, without the toolkit's image-format plug-ins; a null
+// image if it does not decode.
+QImage readPngImage(const QString &path);
 
 // Frees the decoded picture of a large pixmap no longer shown (the splash screen's); the object
 // stays, and the next call of its accessor decodes the picture into it again.

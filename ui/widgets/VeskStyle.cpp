@@ -1,5 +1,6 @@
 #include "ui/widgets/VeskStyle.h"
 
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/VeskIconFactory.h"
 
 #include <QApplication>
@@ -213,6 +214,33 @@ QPixmap VeskStyle::standardPixmap(StandardPixmap pixmap, const QStyleOption *opt
     }
 }
 
+QIcon VeskStyle::toolBarExtensionIcon(StandardPixmap pixmap, bool rightToLeft)
+{
+    // The base style's own pictures, read here as PNG only: the base style reads them through a
+    // reader that loads every image-format plug-in, and every tool bar asks for one at once.
+    const char *stem = nullptr;
+    int sizes[3] = {};
+    if (pixmap == SP_ToolBarHorizontalExtensionButton) {
+        stem = rightToLeft ? "toolbar-ext-h-rtl-" : "toolbar-ext-h-";
+        sizes[0] = 8, sizes[1] = 16, sizes[2] = 32;
+    } else if (pixmap == SP_ToolBarVerticalExtensionButton) {
+        stem = "toolbar-ext-v-";
+        sizes[0] = 5, sizes[1] = 10, sizes[2] = 20;
+    } else {
+        return QIcon();
+    }
+    QIcon icon;
+    for (const int size : sizes) {
+        const QImage image = readPngImage(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") +
+                                          QLatin1String(stem) + QString::number(size) + QStringLiteral(".png"));
+        // Pictures the toolkit no longer has: its own way.
+        if (image.isNull())
+            return QIcon();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
 QIcon VeskStyle::standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const
 {
     switch (pixmap) {
@@ -227,7 +255,9 @@ QIcon VeskStyle::standardIcon(StandardPixmap pixmap, const QStyleOption *option,
     const int key = int(pixmap) * 2 + (rightToLeft ? 1 : 0);
     if (const auto found = m_standardIcons.constFind(key); found != m_standardIcons.constEnd())
         return *found;
-    const QIcon icon = QProxyStyle::standardIcon(pixmap, option, widget);
+    QIcon icon = toolBarExtensionIcon(pixmap, rightToLeft);
+    if (icon.isNull())
+        icon = QProxyStyle::standardIcon(pixmap, option, widget);
     m_standardIcons.insert(key, icon);
     return icon;
 }

@@ -52,6 +52,10 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
 
+    // The tool-bar extension button's icon from the base style's pictures; a null icon for any
+    // other pixmap, or where the toolkit has not got them.
+    static QIcon toolBarExtensionIcon(StandardPixmap pixmap, bool rightToLeft);
+
     // The style's own message-box images (32 × 32, 31 × 32 and 32 × 32).
     static QPixmap messageBoxPixmap(StandardPixmap pixmap);
 

@@ -35,6 +35,12 @@ kill -0 "$ide" 2>/dev/null || fail "the IDE ended during start-up: $(cat "$work/
 # The main window, shown once the splash screen has gone, and made active by the window manager.
 window=$(desktop_window "$ide" '^Kestrun for ARM') || fail "no window of the IDE appeared"
 
+# Start-up reads its pictures as PNG only: none of the toolkit's image-format plug-ins is loaded.
+if grep -F /imageformats/ "/proc/$ide/maps" >"$work/formats.txt"; then
+  fail "start-up loaded image-format plug-ins: $(awk '{print $6}' "$work/formats.txt" | sort -u | tr '\n' ' ')"
+fi
+echo "ok: no image-format plug-in loaded at start"
+
 diff -u - "$work/splash.log" <<'TEXTS' || fail "splash texts differ"
 Creating Build Log...
 Creating Vesk Window...

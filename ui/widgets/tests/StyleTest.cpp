@@ -352,6 +352,28 @@ TEST(VeskStyle, MessageBoxImages)
               windows->standardPixmap(QStyle::SP_MessageBoxQuestion).toImage());
 }
 
+TEST(VeskStyle, ToolBarExtensionIconsAreTheBaseStylesPictures)
+{
+    // Read without the toolkit's image reader, they must be its pictures at every size and direction.
+    std::unique_ptr<QStyle> windows(QStyleFactory::create("Windows"));
+    for (const QStyle::StandardPixmap pixmap : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(testing::Message() << "pixmap " << int(pixmap) << ", direction " << int(direction));
+            QStyleOption option;
+            option.direction = direction;
+            const QIcon ours = style()->standardIcon(pixmap, &option);
+            const QIcon theirs = windows->standardIcon(pixmap, &option);
+            ASSERT_FALSE(VeskStyle::toolBarExtensionIcon(pixmap, direction == Qt::RightToLeft).isNull());
+            ASSERT_EQ(ours.availableSizes(), theirs.availableSizes());
+            EXPECT_EQ(ours.availableSizes().size(), 3);
+            for (const QSize size : theirs.availableSizes())
+                EXPECT_EQ(ours.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                          theirs.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32));
+        }
+    }
+    EXPECT_TRUE(VeskStyle::toolBarExtensionIcon(QStyle::SP_TitleBarCloseButton, false).isNull());
+}
+
 namespace {
 
 QPixmap drawnIcon()

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPoint>
+#include <QTextStream>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -210,6 +211,7 @@ QStringList GUIBuilder::toolBarNames() const
 
 void GUIBuilder::indexDocument()
 {
+    m_builtMenuBars.clear();
     m_definitions.clear();
     m_layouts.clear();
     const QDomDocument doc = document();
@@ -234,9 +236,14 @@ void GUIBuilder::populate(QWidget *widget, const QString &definitionName)
         qWarning("GUIBuilder::populate(): definition %s contains itself.", qUtf8Printable(definitionName));
         return;
     }
-    const QDomElement definition = m_definitions.value(definitionName);
-    if (definition.isNull())
-        return;
+    QDomElement definition = m_definitions.value(definitionName);
+    QDomDocument readAgain;
+    if (definition.isNull()) {
+        const auto text = m_builtMenuBars.constFind(definitionName);
+        if (text == m_builtMenuBars.constEnd() || !readAgain.setContent(*text))
+            return;
+        definition = readAgain.documentElement();
+    }
     m_filling.append(definitionName);
     if (definition.hasAttribute(QStringLiteral("caption")))
         setCaption(widget, definition.attribute(QStringLiteral("caption")));
@@ -244,6 +251,23 @@ void GUIBuilder::populate(QWidget *widget, const QString &definitionName)
         bar->setWorkspaceVisibility(definition.attribute(QStringLiteral("workspaces")));
     iterateAndPopulate(widget, definition.firstChild());
     m_filling.removeLast();
+    if (readAgain.isNull() && definition.tagName() == QLatin1String("definemenubar"))
+        setMenuBarAside(definitionName, definition);
+}
+
+void GUIBuilder::setMenuBarAside(const QString &name, QDomElement definition)
+{
+    // The elements of a definition with definitions inside stay, as lookups walk the document.
+    for (QDomNode n = definition.firstChild(); !n.isNull(); n = nextInWalk(n, definition))
+        if (n.isElement() && isDefinition(n.toElement()))
+            return;
+    QString text;
+    QTextStream stream(&text);
+    definition.save(stream, -1);
+    stream.flush();
+    m_builtMenuBars.insert(name, text);
+    m_definitions.remove(name);
+    definition.parentNode().removeChild(definition);
 }
 
 void GUIBuilder::iterateAndPopulate(QWidget *widget, const QDomNode &first)

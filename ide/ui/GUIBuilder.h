@@ -76,11 +76,15 @@ private:
     void addItem(QWidget *widget, const QDomElement &e);
     void applyLayout(QDomNode node, bool useShow);
     void indexDocument();
+    void setMenuBarAside(const QString &name, QDomElement definition);
 
     XmlPP m_pp;
-    // The first definition of each name in document order; the document never changes after the load.
+    // The first definition of each name in document order.
     QHash<QString, QDomElement> m_definitions;
     QList<QDomElement> m_layouts;
+    // Menu bars, built once for each main window, leave the document once built (their elements
+    // are most of it) and are kept as text, read again if the menu bar is built again.
+    QHash<QString, QString> m_builtMenuBars;
     std::unique_ptr<VeskPopupMenu> m_layoutsMenu;
     QStringList m_filling;   // definitions being filled, innermost last
     QList<QWidget *> m_fillingWidgets;   // widgets being filled, innermost last

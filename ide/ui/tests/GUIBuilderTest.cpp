@@ -158,6 +158,33 @@ TEST_F(BuilderFixture, RegisteredMenuNamedTwiceHoldsBothElementsChildren)
                                        "    &1 main.c", "    &Save", "    &Open..."}));
 }
 
+TEST_F(BuilderFixture, AMenuBarBuiltAgainHasTheSameEntriesAndTheOtherDefinitionsStay)
+{
+    load("<ui><definemenubar name='Bar'><menu caption='&amp;File \"&lt;x&gt;\"'><action name='FileSave'/>"
+         "<menu name='Sub'/></menu><menu caption='B'><action name='FileOpenFile'/></menu></definemenubar>"
+         "<definemenu name='Sub' caption='&amp;Sub'><action name='FileOpenFile'/></definemenu>"
+         "<definemenubar name='Outer'><menu caption='O'><action name='FileSave'/></menu>"
+         "<definemenu name='Inner' caption='I'/></definemenubar></ui>");
+    StandInMainWindow main;
+    Registered registered(&main);
+    const QStringList expected{" &File \"<x>\" ", "  &Save", "  &Sub", "    &Open...", " B ", "  &Open..."};
+    for (int i = 0; i < 3; ++i) {
+        QMenuBar bar;
+        builder->populate(&bar, QStringLiteral("Bar"));
+        EXPECT_EQ(dump(&bar), expected) << "build " << i;
+    }
+    EXPECT_EQ(dump(builder->makeMenu(QStringLiteral("Sub")).get()), QStringList{"&Open..."});
+
+    // A menu bar holding a definition stays where the lookups find the one inside.
+    QMenuBar outer;
+    {
+        WarningCatcher catcher;
+        builder->populate(&outer, QStringLiteral("Outer"));
+    }
+    EXPECT_EQ(builder->findDefinition(builder->document(), QStringLiteral("Inner")).attribute("caption"), "I");
+    EXPECT_EQ(builder->findDefinition(builder->document(), QStringLiteral("Outer")).tagName(), "definemenubar");
+}
+
 TEST_F(BuilderFixture, StretchableOnlyForTheExactWords)
 {
     load("<ui><definetoolbar name='T'><widget name='W0' stretchable='true'/><widget name='W1' stretchable='yes'/>"

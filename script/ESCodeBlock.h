@@ -77,7 +77,9 @@ enum ESOperandKind : uint8_t {
     X(JGLTN, OpGlobal, OpNumber) X(JALTN, OpArgument, OpNumber) X(JANLTN, OpArgument, OpNumber)       \
     X(JAEQN, OpArgument, OpNumber) X(JANEN, OpArgument, OpNumber)                                     \
     /* a global's property read and written as one step, ahead of the general GETG and GETF or PUTF */ \
-    X(GETGF, OpGlobal, OpAtom) X(PUTGF, OpGlobal, OpAtom)
+    X(GETGF, OpGlobal, OpAtom) X(PUTGF, OpGlobal, OpAtom)                                             \
+    /* the sum of a value and a global as one step, ahead of the general GETG and ADD */               \
+    X(ADDG, OpGlobal, OpNone)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

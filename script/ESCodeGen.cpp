@@ -95,12 +95,35 @@ void ESCompiler::emitBinary(SyntaxNode *node, int opcode, bool valueWanted)
     }
     if (withNumber >= 0 && node->child[1]->kind == TOK_NUMBER) {
         emitOpU16(withNumber, uint32_t(node->child[1]->number), node->line);
-    } else {
+    } else if (opcode != OP_ADD || !generateGlobalAddition(node)) {
         generateExpression(node->child[1], true);
         emitOp(opcode, node->line);
     }
     if (!valueWanted)
         emitOp(OP_DROP, node->line);
+}
+
+// value + global, the value computed: ADDG, then the general GETG and ADD, which ADDG skips where it
+// takes the case. False: the right side is no global, nothing emitted.
+bool ESCompiler::generateGlobalAddition(SyntaxNode *node)
+{
+    SyntaxNode *right = node->child[1];
+    if (right->kind != TOK_IDENT || currentCode->length + 7 > 0xFFFF)
+        return false;
+    const Reference r = resolveName(right->atom);
+    if (r.kind != 0)
+        return false;
+    const int32_t at = currentCode->length;
+    emitOpU16(OP_ADDG, r.index, node->line);
+    generateExpression(right, true);
+    emitOp(OP_ADD, node->line);
+    // (ADDG counts on the instructions after it being these: anything else, and it only jumps to them)
+    const uint8_t *c = currentCode->code + at;
+    if (currentCode->length - at != 7 || c[3] != OP_GETG || c[6] != OP_ADD ||
+        currentCode->operandAt(at + 1) != currentCode->operandAt(at + 4)) {
+        skipFusedStep(at, 3);
+    }
+    return true;
 }
 
 void ESCompiler::emitUnary(SyntaxNode *node, int opcode, bool valueWanted)

@@ -128,6 +128,7 @@ public:
     bool generateNameReturn(SyntaxNode *value, uint32_t l);
     bool generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, int jump, uint32_t &chain, uint32_t l);
     bool generateGlobalField(SyntaxNode *member, int field);
+    bool generateGlobalAddition(SyntaxNode *sum);
     void generateDelete(SyntaxNode *node, bool valueWanted);
     void generateCall(SyntaxNode *node);
     void generateTry(SyntaxNode *node);

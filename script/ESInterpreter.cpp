@@ -587,7 +587,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
-    case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_GETGF: case OP_PUTGF:
+    case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_GETGF: case OP_PUTGF: case OP_ADDG:
         return true;
     default:
         return false;
@@ -1386,6 +1386,19 @@ void ESContext::execute(ESCodeBlock *block)
                         }
                     }
                     ON_TO_GENERAL(4);
+                }
+                case OP_ADDG: OPLABEL(ADDG) {
+                    // a number + a global that holds a number: the GETG and ADD after it in one step;
+                    // else straight on to them, as for GETGF
+                    if (!asksHost && !STACK_FULL) {
+                        const ESValue &g = globals[operand16(code + pc)].value;
+                        if (ACC_TAG == TagNumber && g.tag == TagNumber) {
+                            pc += 6;
+                            SET_ACC_NUMBER(ACC_NUMBER + g.number);
+                            NEXT_PURE;
+                        }
+                    }
+                    ON_TO_GENERAL(2);
                 }
                 case OP_GETF: OPLABEL(GETF) {
                     // the base read of an object of the engine's own classes reads in place (where

@@ -1342,23 +1342,59 @@ TEST(EngineStop, GlobalBelowANumberTakesItsInstructionsOneByOne)
               steps("(function (a) { if (a != 10) return true; return false; })(i)", "45"));
 }
 
-// A host asked after every instruction counts as many for a write of a global's property as for
-// the write of the property of a value in parentheses, which takes the general instructions alone.
-TEST(EngineStop, GlobalsPropertyWriteTakesItsInstructionsOneByOne)
+// A sum with a global on the right comes ahead of its general instructions; one with a computed
+// right side has no such step.
+TEST_F(Engine, ListingOfASumWithAGlobal)
 {
-    auto steps = [](const char *write) {
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("var g = 1, t = 2; t = t + g; t = t + (g + 1)"));
+    ESCodeBlock *program = compiler.compileProgram();
+    const int slot = context->globalObject->find(ESAtom::intern("g"));
+    const QString listing = listCode(context->globalObject, program);
+    EXPECT_EQ(listing.count(QStringLiteral(":  ADDG\tg [idx=%1]\n").arg(slot)), 1) << listing.toStdString();
+    EXPECT_EQ(listing.count(QStringLiteral(":  ADDG\t")), 1) << listing.toStdString();
+    program->deref();
+}
+
+// The one-step sum with a global gives what the general ADD gives, whatever the two sides hold, as
+// the global changes under one instruction.
+TEST_F(Engine, SumWithAGlobalAsTheGeneralAddGivesIt)
+{
+    struct Case
+    {
+        const char *script;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"var g, all = [1, -0, 'x', null, undefined, true, NaN, {valueOf: function () { return 7; }}, 0.5], out = [];"
+         " for (var i = 0; i < all.length; i++) { g = all[i]; out.push(1 + g, 'a' + g); } out.toString()",
+         "2,a1,1,a0,1x,ax,1,anull,NaN,aundefined,2,atrue,NaN,aNaN,8,a7,1.5,a0.5"},
+        {"var g = -0, z = -0; 1 / (z + g)", "-Infinity"},
+        {"var g = 2, t = 0; for (var i = 0; i < 4; i++) { t = t + g; if (i == 1) g = '!'; } t", "4!!"},
+        {"var r; try { r = 1 + undeclaredGlobal; } catch (e) { r = e.name; } r", "NaN"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
+// A host asked after every instruction counts as many for a write of a global's property, and for a
+// sum with a global, as for the same with the object or the global in parentheses, which takes the
+// general instructions alone.
+TEST(EngineStop, GlobalsPropertyWriteAndSumTakeTheirInstructionsOneByOne)
+{
+    auto steps = [](const char *body) {
         auto *c = new StoppingContext;
         c->limit = 1000000;
         ESContext::create(nullptr, c);
-        const QString script =
-            QStringLiteral("var o = {n: 0}; for (var i = 0; i < 10; i++) %1 = i; o.n").arg(QString::fromLatin1(write));
+        const QString script = QStringLiteral("var o = {n: 0}, g = 2, t = 0; for (var i = 0; i < 10; i++) { %1; } o.n + t")
+                                   .arg(QString::fromLatin1(body));
         const ESCompletion r = c->evaluate(script);
-        EXPECT_EQ(c->toString(r.value).toStdString(), "9") << write;
+        EXPECT_EQ(c->toString(r.value).toStdString(), "29") << body;
         const long n = c->steps;
         delete c;
         return n;
     };
-    EXPECT_EQ(steps("o.n"), steps("(0, o).n"));
+    EXPECT_EQ(steps("o.n = i; t = t + g"), steps("(0, o).n = i; t = t + (0, g)"));
 }
 
 // One call by property reached by receivers of other layouts (the method on the object itself, on

@@ -1202,56 +1202,43 @@ void ESContext::execute(ESCodeBlock *block)
     }
                 case OP_CALLG: OPLABEL(CALLG) {
 #if defined(__GNUC__)
-                    // The usual call, of a global script function that keeps its frame on the stack:
-                    // the steps of ENTER_QUICK with one look for the room (the last argument's push
-                    // and the frame), the arguments addressed where they are.
+                    // The usual call, of a global script function: the steps of ENTER_QUICK with one
+                    // look for the room (the last argument's push and the frame), which also tells the
+                    // kind of frame; on the stack, the arguments addressed where they are.
                     {
                         const ESValue &f = globals[operand16(code + pc)].value;
                         ESObject *callee;
                         ESCode *callCode;
                         // (only native functions have a method number, and their code no frame room)
                         if (f.tag == TagObject && (callee = f.object) && (callCode = callee->callCode) &&
-                            !asksHost && stackLimit - top > callCode->stackFrameRoom && inlineFrames.hasRoom()) {
-                            const int n = int(operand16(code + pc + 2));
-                            STORE_ACC(STACK_AT(0));
-                            SP_ADD(1);
-                            ESValue *const arguments = top - n;
-                            int count = n;
-                            for (; count < callCode->paramCount; ++count)
-                                LPUSH_ROOM(ESValue());
-                            ESInlineFrame &caller = inlineFrames.pushInRoom();
-                            caller.callee = callee;
-                            caller.thisObject = thisObject;
-                            caller.scope = scopeChain;
-                            caller.argumentBase = argumentBase;
-                            caller.argumentCount = argumentCount;
-                            caller.sp = int32_t(arguments - stk);
-                            caller.handlerBase = handlers.size();
-                            caller.block = block;
-                            caller.pc = pc + 4;
-                            argumentCount = count;
-                            argumentBase = arguments;
-                            scopeChain = callee->scope;
-                            for (int32_t slot = callCode->stackLocals; slot > 0; --slot)
-                                LPUSH_ROOM(ESValue());
-                            START_CALLEE(globalObject, callCode->body);
-                            FIRST_QUICK;
-                        }
-                    }
-                    // The same for one that keeps its names in an activation, made as ENTER_QUICK
-                    // makes it (kept apart from the frame on the stack, which then stays in registers).
-                    {
-                        const ESValue &f = globals[operand16(code + pc)].value;
-                        ESObject *callee;
-                        ESCode *quickCode;
-                        if (f.tag == TagObject && (callee = f.object) && (quickCode = callee->callCode) &&
-                            !asksHost && stackLimit - top > quickCode->activationFrameRoom &&
-                            inlineFrames.hasRoom()) {
-                            const int n = int(operand16(code + pc + 2));
-                            pc += 4;
-                            STORE_ACC(STACK_AT(0));
-                            SP_ADD(1);
-                            QUICK_FRAME(callee, globalObject, n, quickCode, QUICK_ACTIVATION(quickCode));
+                            !asksHost) {
+                            if (stackLimit - top > callCode->stackFrameRoom && inlineFrames.hasRoom()) {
+                                const int n = int(operand16(code + pc + 2));
+                                STORE_ACC(STACK_AT(0));
+                                SP_ADD(1);
+                                ESValue *const arguments = top - n;
+                                int count = n;
+                                for (; count < callCode->paramCount; ++count)
+                                    LPUSH_ROOM(ESValue());
+                                ESInlineFrame &caller = inlineFrames.pushInRoom();
+                                caller.callee = callee;
+                                caller.thisObject = thisObject;
+                                caller.scope = scopeChain;
+                                caller.argumentBase = argumentBase;
+                                caller.argumentCount = argumentCount;
+                                caller.sp = int32_t(arguments - stk);
+                                caller.handlerBase = handlers.size();
+                                caller.block = block;
+                                caller.pc = pc + 4;
+                                argumentCount = count;
+                                argumentBase = arguments;
+                                scopeChain = callee->scope;
+                                for (int32_t slot = callCode->stackLocals; slot > 0; --slot)
+                                    LPUSH_ROOM(ESValue());
+                                START_CALLEE(globalObject, callCode->body);
+                                FIRST_QUICK;
+                            }
+                            goto activationCallOfGlobal;
                         }
                     }
 #else
@@ -1259,6 +1246,24 @@ void ESContext::execute(ESCodeBlock *block)
                     QUICK_CALL_OF_SLOT(globals[operand16(code + pc)].value)
 #endif
                     goto callOfSlot;
+#if defined(__GNUC__)
+                activationCallOfGlobal:
+                    // A script function (the host not asked) whose frame is not on the stack alone: one
+                    // that keeps its names in an activation, made as ENTER_QUICK makes it, where the
+                    // frame fits (apart from the frame on the stack, whose values then stay in registers).
+                    {
+                        ESObject *const callee = globals[operand16(code + pc)].value.object;
+                        ESCode *const quickCode = callee->callCode;
+                        if (stackLimit - top > quickCode->activationFrameRoom && inlineFrames.hasRoom()) {
+                            const int n = int(operand16(code + pc + 2));
+                            pc += 4;
+                            STORE_ACC(STACK_AT(0));
+                            SP_ADD(1);
+                            QUICK_FRAME(callee, globalObject, n, quickCode, QUICK_ACTIVATION(quickCode));
+                        }
+                    }
+                    goto callOfSlot;
+#endif
                 }
                 case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)
                 case OP_CALLL: OPLABEL(CALLL) case OP_CALLLM: OPLABEL(CALLLM) {

@@ -206,14 +206,15 @@ QStringList GUIBuilder::elementNames(const QString &tagName) const
 
 QStringList GUIBuilder::toolBarNames() const
 {
-    return elementNames(QStringLiteral("definetoolbar"));
+    return m_toolBarNames;
 }
 
 void GUIBuilder::indexDocument()
 {
-    m_builtMenuBars.clear();
+    m_builtDefinitions.clear();
     m_definitions.clear();
     m_layouts.clear();
+    m_toolBarNames = elementNames(QStringLiteral("definetoolbar"));
     const QDomDocument doc = document();
     for (QDomNode n = doc; !n.isNull(); n = nextInWalk(n, QDomNode())) {
         if (!n.isElement())
@@ -239,8 +240,8 @@ void GUIBuilder::populate(QWidget *widget, const QString &definitionName)
     QDomElement definition = m_definitions.value(definitionName);
     QDomDocument readAgain;
     if (definition.isNull()) {
-        const auto text = m_builtMenuBars.constFind(definitionName);
-        if (text == m_builtMenuBars.constEnd() || !readAgain.setContent(*text))
+        const auto text = m_builtDefinitions.constFind(definitionName);
+        if (text == m_builtDefinitions.constEnd() || !readAgain.setContent(*text))
             return;
         definition = readAgain.documentElement();
     }
@@ -251,13 +252,16 @@ void GUIBuilder::populate(QWidget *widget, const QString &definitionName)
         bar->setWorkspaceVisibility(definition.attribute(QStringLiteral("workspaces")));
     iterateAndPopulate(widget, definition.firstChild());
     m_filling.removeLast();
-    if (readAgain.isNull() && definition.tagName() == QLatin1String("definemenubar"))
-        setMenuBarAside(definitionName, definition);
+    if (readAgain.isNull())
+        setDefinitionAside(definitionName, definition);
 }
 
-void GUIBuilder::setMenuBarAside(const QString &name, QDomElement definition)
+void GUIBuilder::setDefinitionAside(const QString &name, QDomElement definition)
 {
-    // The elements of a definition with definitions inside stay, as lookups walk the document.
+    // Layouts are read where they stand; a definition inside another, or with definitions inside,
+    // stays, as lookups walk the document.
+    if (definition.tagName() == QLatin1String("definelayout") || definition.parentNode() != document().documentElement())
+        return;
     for (QDomNode n = definition.firstChild(); !n.isNull(); n = nextInWalk(n, definition))
         if (n.isElement() && isDefinition(n.toElement()))
             return;
@@ -265,7 +269,7 @@ void GUIBuilder::setMenuBarAside(const QString &name, QDomElement definition)
     QTextStream stream(&text);
     definition.save(stream, -1);
     stream.flush();
-    m_builtMenuBars.insert(name, text);
+    m_builtDefinitions.insert(name, text);
     m_definitions.remove(name);
     definition.parentNode().removeChild(definition);
 }

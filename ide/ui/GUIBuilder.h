@@ -45,6 +45,7 @@ public:
     QDomElement findDefinition(const QDomNode &start, const QString &name) const;
     // The "name" of every element with exactly this tag, in document order, empty names left out.
     QStringList elementNames(const QString &tagName) const;
+    // The tool bars' names as loaded, in document order.
     QStringList toolBarNames() const;
 
     void populate(QWidget *widget, const QString &definitionName);
@@ -76,15 +77,16 @@ private:
     void addItem(QWidget *widget, const QDomElement &e);
     void applyLayout(QDomNode node, bool useShow);
     void indexDocument();
-    void setMenuBarAside(const QString &name, QDomElement definition);
+    void setDefinitionAside(const QString &name, QDomElement definition);
 
     XmlPP m_pp;
     // The first definition of each name in document order.
     QHash<QString, QDomElement> m_definitions;
     QList<QDomElement> m_layouts;
-    // Menu bars, built once for each main window, leave the document once built (their elements
-    // are most of it) and are kept as text, read again if the menu bar is built again.
-    QHash<QString, QString> m_builtMenuBars;
+    // Definitions leave the document once built (the menu bar and tool bars are built once for
+    // each main window, and are most of it), kept as text and read again when built again.
+    QHash<QString, QString> m_builtDefinitions;
+    QStringList m_toolBarNames;
     std::unique_ptr<VeskPopupMenu> m_layoutsMenu;
     QStringList m_filling;   // definitions being filled, innermost last
     QList<QWidget *> m_fillingWidgets;   // widgets being filled, innermost last

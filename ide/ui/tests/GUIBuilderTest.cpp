@@ -158,11 +158,13 @@ TEST_F(BuilderFixture, RegisteredMenuNamedTwiceHoldsBothElementsChildren)
                                        "    &1 main.c", "    &Save", "    &Open..."}));
 }
 
-TEST_F(BuilderFixture, AMenuBarBuiltAgainHasTheSameEntriesAndTheOtherDefinitionsStay)
+TEST_F(BuilderFixture, DefinitionsBuiltAgainHaveTheSameEntriesAndTheOtherDefinitionsStay)
 {
     load("<ui><definemenubar name='Bar'><menu caption='&amp;File \"&lt;x&gt;\"'><action name='FileSave'/>"
          "<menu name='Sub'/></menu><menu caption='B'><action name='FileOpenFile'/></menu></definemenubar>"
          "<definemenu name='Sub' caption='&amp;Sub'><action name='FileOpenFile'/></definemenu>"
+         "<definetoolbar name='T2' caption='Second'><action name='FileSave'/></definetoolbar>"
+         "<definetoolbar name='T1' caption='First'><action name='FileOpenFile'/><separator/></definetoolbar>"
          "<definemenubar name='Outer'><menu caption='O'><action name='FileSave'/></menu>"
          "<definemenu name='Inner' caption='I'/></definemenubar></ui>");
     StandInMainWindow main;
@@ -172,8 +174,15 @@ TEST_F(BuilderFixture, AMenuBarBuiltAgainHasTheSameEntriesAndTheOtherDefinitions
         QMenuBar bar;
         builder->populate(&bar, QStringLiteral("Bar"));
         EXPECT_EQ(dump(&bar), expected) << "build " << i;
+        EXPECT_EQ(dump(builder->makeMenu(QStringLiteral("Sub")).get()), QStringList{"&Open..."}) << "build " << i;
+        EXPECT_EQ(builder->toolBarNames(), QStringList({"T2", "T1"})) << "build " << i;
+        for (const char *name : {"T2", "T1"}) {
+            VeskToolBar toolBar(&main, name);
+            builder->populate(&toolBar, QString::fromLatin1(name));
+            EXPECT_EQ(toolBar.windowTitle(), name[1] == '1' ? "First" : "Second") << "build " << i;
+            EXPECT_EQ(toolBar.actions().size(), name[1] == '1' ? 2 : 1) << "build " << i;
+        }
     }
-    EXPECT_EQ(dump(builder->makeMenu(QStringLiteral("Sub")).get()), QStringList{"&Open..."});
 
     // A menu bar holding a definition stays where the lookups find the one inside.
     QMenuBar outer;

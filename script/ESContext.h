@@ -228,9 +228,15 @@ public:
     {
         // (while a script runs, a record from the free list; anything else the general way; in line
         // wherever it is called, as the interpreter makes activations and functions)
-        ESObject *o = freeObjects;
-        if (!o || runDepth == 0)
+        if (!freeObjects || runDepth == 0)
             return allocObjectSlow();
+        return takeFreeObject();
+    }
+    // The same where a script runs and a look found a record on the free list (the interpreter's
+    // objects made in line).
+    [[gnu::always_inline]] ESObject *takeFreeObject()
+    {
+        ESObject *o = freeObjects;
         freeObjects = o->nextFree;
         o->recycle();
         o->nextFree = nullptr;

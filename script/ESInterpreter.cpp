@@ -560,7 +560,7 @@ static inline bool quickCallee(const ESValue &f)
     if (!c->freeObjects || n + locals > int32_t(ESPropertyList::InlineCapacity))
         return nullptr;
     releaseNextFunction(c);
-    ESObject *activation = c->allocObject();
+    ESObject *activation = c->takeFreeObject();
     activation->klass = c->activationClass;
     block->fillActivation(activation->properties.extend(size_t(n + locals)), n, arguments);
     activation->scope = scope;
@@ -1025,7 +1025,7 @@ void ESContext::execute(ESCodeBlock *block)
                         if (freeObjects && body->functionCode && !STACK_FULL) {
                             pc += 2;
                             releaseNextFunction(this);
-                            ESObject *fn = allocObject();
+                            ESObject *fn = takeFreeObject();
                             fn->prototype = functionPrototype;
                             fn->klass = functionClass;
                             body->ref();
@@ -1068,7 +1068,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_NEWOBJ: OPLABEL(NEWOBJ)
                     // a record from the free list: made in place, as newPlainObject makes it
                     if (freeObjects && !STACK_FULL) {
-                        ESObject *o = allocObject();
+                        ESObject *o = takeFreeObject();
                         o->prototype = objectPrototype;
                         o->klass = objectClass;
                         LPUSH(ESValue::fromObject(o));

@@ -110,10 +110,13 @@ QString Splash::noticeText()
 void Splash::message(const QString &text)
 {
     if (text != m_text) {
+        // Only where the old text or the new one lies: a short text's paint leaves the icon row,
+        // and the window system need not finish showing the icon before the text is drawn.
+        const QRect before = textArea(m_message, messageAt());
         m_text = text;
         m_message.setText(text);
         m_message.prepare(QTransform(), font());
-        repaint(messageLine());
+        repaint(before | textArea(m_message, messageAt()));
     }
     // With KESTRUN_SPLASH_LOG set, every text shown is appended to that file, one a line, for
     // tests that watch start-up.
@@ -133,13 +136,19 @@ void Splash::addPixmap(const QPixmap &icon)
     repaint(before | iconRow());
 }
 
-// The message line, with a margin above for the glyphs' edges, down to the bottom edge: its text,
-// the band under it and the frame's edges.
-QRect Splash::messageLine() const
+// Laid-out text is placed by its top, the baseline its unrounded ascent (and leading) below; the
+// notice's baseline lies at H - 2L - 2 + A, the message's at H - L + A - 2.
+QPointF Splash::lineAt(int linesAboveBottom) const
 {
-    const int line = QFontMetrics(font()).lineSpacing();
-    return QRect(0, height() - line - 4, width(), line + 4);
+    const QFontMetrics metrics(font());
+    const QFontMetricsF exact(font());
+    const int baseline = height() - linesAboveBottom * metrics.lineSpacing() - 2 + metrics.ascent();
+    return QPointF(5, baseline - exact.ascent() - std::max<qreal>(0, exact.leading()));
 }
+
+QPointF Splash::noticeAt() const { return lineAt(2); }
+
+QPointF Splash::messageAt() const { return lineAt(1); }
 
 // Where a line's text may put its pixels: its laid-out size and a little more for the glyphs'
 // edges.
@@ -191,13 +200,8 @@ void Splash::drawContents(QPainter &painter, const QRect &area)
     painter.fillRect(QRect(0, bandTop, w, 2 * line + 4), Qt::black);
     painter.setPen(QColor(221, 221, 221));
     painter.setFont(font());
-    // Laid-out text is placed by its top, the baseline its unrounded ascent (and leading) below.
-    const QFontMetricsF exact(font());
-    const qreal toBaseline = exact.ascent() + std::max<qreal>(0, exact.leading());
-    const int noticeBaseline = h - 2 * line - 2 + metrics.ascent();
-    const int messageBaseline = h - line + metrics.ascent() - 2;
-    const QPointF notice(5, noticeBaseline - toBaseline);
-    const QPointF message(5, messageBaseline - toBaseline);
+    const QPointF notice = noticeAt();
+    const QPointF message = messageAt();
     if (area.intersects(textArea(m_notice, notice)))
         painter.drawStaticText(notice, m_notice);
     if (area.intersects(textArea(m_message, message)))

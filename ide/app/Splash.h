@@ -11,8 +11,8 @@ class QTimer;
 // The start-up window: the product picture over a black band that carries a notice line, the step in
 // progress and a row of the icons of the windows made so far. It paints at once on every change, so
 // each step's text shows while the step runs without the event loop (a text it already shows
-// changes nothing on the screen). A change paints only what it changes: a new text its line, a new
-// icon the icon row.
+// changes nothing on the screen). A change paints only what it changes: a new text where the old and
+// the new text lie, a new icon the icon row.
 class Splash : public QLabel
 {
     Q_OBJECT
@@ -42,7 +42,9 @@ protected:
 
 private:
     void waitUntilShown();
-    QRect messageLine() const;
+    QPointF lineAt(int linesAboveBottom) const;
+    QPointF noticeAt() const;
+    QPointF messageAt() const;
     QRect iconRow() const;
     static QRect textArea(const QStaticText &text, const QPointF &topLeft);
     // Draws what lies in the area: the window's own paints cover only what changed.

@@ -30,11 +30,9 @@ struct RunLevel
 inline double esRemainder(double a, double b)
 {
     if (a >= -2147483648.0 && a <= 2147483647.0 && b >= -2147483648.0 && b <= 2147483647.0) {
-        const int32_t ia = int32_t(a), ib = int32_t(b);
+        const int64_t ia = int64_t(a), ib = int64_t(b);
         if (double(ia) == a && double(ib) == b && ib != 0) {
-            // (a 32-bit division, unsigned where both are positive: the 64-bit one takes several
-            // times as long; -1 divides everything, the lowest number too)
-            const int32_t r = ia >= 0 && ib > 0 ? int32_t(uint32_t(ia) % uint32_t(ib)) : ib == -1 ? 0 : ia % ib;
+            const int64_t r = ia % ib;
             return r == 0 ? copySign(0.0, a) : double(r);
         }
     }

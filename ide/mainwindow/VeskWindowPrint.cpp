@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 #include <memory>
 
@@ -82,8 +82,11 @@ void VeskWindow::print()
     if (!target)
         return;
     const PrintPageSettings settings = PrintPageSettings::fromEnvironment();
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setFullPage(true);
+    const std::unique_ptr<QPagedPaintDevice> printer = makePrinter();
+    if (!printer) {
+        emit message(QStringLiteral("Printing failed"));
+        return;
+    }
     applyPageSettings(*printer, settings);
     if (!runPrintDialog(*printer, this))
         return;

@@ -2,15 +2,16 @@
 
 #include "ide/mainwindow/VeskWindowPrint.h"
 
+#include "foundation/FileUtil.h"
 #include "ui/dialogs/PageSizes.h"
 #include "ui/dialogs/PrintInterface.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 
+#include <QLibrary>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QWidget>
 
 namespace {
@@ -19,6 +20,40 @@ PrintDialogRunner &printDialogRunner()
 {
     static PrintDialogRunner runner;
     return runner;
+}
+
+QString &printerModule()
+{
+    static QString path;
+    return path;
+}
+
+struct PrinterEntries
+{
+    PrinterMaker make = nullptr;
+    PrintDialogShower showDialog = nullptr;
+};
+
+// Loaded once and kept: the printers it makes run its code. A module not found is looked for
+// again by the next print.
+const PrinterEntries &printerEntries()
+{
+    static PrinterEntries entries;
+    static std::unique_ptr<QLibrary> loaded;
+    if (entries.make)
+        return entries;
+    const QString path = printerModule().isEmpty() ? installDir() + QStringLiteral("/bin/" KESTRUN_PRINTER_MODULE)
+                                                   : printerModule();
+    auto library = std::make_unique<QLibrary>(path);
+    const auto make = reinterpret_cast<PrinterMaker>(library->resolve(KESTRUN_PRINTER_MAKER_ENTRY));
+    const auto showDialog = reinterpret_cast<PrintDialogShower>(library->resolve(KESTRUN_PRINT_DIALOG_ENTRY));
+    if (make && showDialog) {
+        entries = {make, showDialog};
+        loaded = std::move(library);
+    } else {
+        qWarning("Printing: %s", qUtf8Printable(library->errorString()));
+    }
+    return entries;
 }
 
 int printSetting(EnvironmentSetting setting, int fallback)
@@ -51,27 +86,36 @@ PrintPageSettings PrintPageSettings::fromEnvironment()
     return s;
 }
 
+std::unique_ptr<QPagedPaintDevice> makePrinter()
+{
+    const PrinterEntries &entries = printerEntries();
+    return std::unique_ptr<QPagedPaintDevice>(entries.make ? entries.make() : nullptr);
+}
+
+void setPrinterModule(const QString &path)
+{
+    printerModule() = path;
+}
+
 void setPrintDialogRunner(PrintDialogRunner runner)
 {
     printDialogRunner() = std::move(runner);
 }
 
-bool runPrintDialog(QPrinter &printer, QWidget *parent)
+bool runPrintDialog(QPagedPaintDevice &printer, QWidget *parent)
 {
-    if (printDialogRunner())
-        return printDialogRunner()(printer, parent);
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    const PrinterEntries &entries = printerEntries();
+    return entries.showDialog && entries.showDialog(&printer, parent, &printDialogRunner());
 }
 
-void applyPageSettings(QPrinter &printer, const PrintPageSettings &settings)
+void applyPageSettings(QPagedPaintDevice &printer, const PrintPageSettings &settings)
 {
     const int index = settings.pageSize >= 0 && settings.pageSize < pageSizeCount ? settings.pageSize : 0;
     printer.setPageSize(QPageSize(printerPageSizes[index]));
     printer.setPageOrientation(settings.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-void printPages(PrintInterface *view, QPrinter &printer, const PrintPageSettings &settings,
+void printPages(PrintInterface *view, QPagedPaintDevice &printer, const PrintPageSettings &settings,
                 const std::function<void(const QString &)> &message)
 {
     if (!view)

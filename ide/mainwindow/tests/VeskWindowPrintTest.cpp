@@ -52,6 +52,11 @@ public:
 class VeskWindowPrintTest : public VeskWindowStateFixture
 {
 protected:
+    void SetUp() override
+    {
+        VeskWindowStateFixture::SetUp();
+        setPrinterModule(QStringLiteral(KESTRUN_STAGE_DIR "/bin/" KESTRUN_PRINTER_MODULE));
+    }
     void TearDown() override
     {
         setPrintDialogRunner(nullptr);

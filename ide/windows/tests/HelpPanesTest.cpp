@@ -169,6 +169,7 @@ protected:
         VeskWindowFixture::SetUp();
         // The installation made below has no pages module: the build's.
         PDFViewer::setPagesModule(QStringLiteral(KESTRUN_STAGE_DIR "/bin/" KESTRUN_PDF_PAGES_MODULE));
+        setPrinterModule(QStringLiteral(KESTRUN_STAGE_DIR "/bin/" KESTRUN_PRINTER_MODULE));
         savedData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         savedInstall = installDir();

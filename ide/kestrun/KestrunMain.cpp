@@ -104,7 +104,7 @@ void endStartupHeap()
 }
 
 // The settings start-up writes (the solution opened, the tip's date) reach the file together at
-// its end, or when a step throws.
+// its end, when the main window is shown, or when a step throws.
 struct HeldSettingsWrites
 {
     HeldSettingsWrites()
@@ -165,7 +165,6 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
     startup.restoreLayout();
     startup.showTipOfTheDay(QDate::currentDate());
     startup.startingUp();
-    heldWrites.release();
     splash.reset();
     // Its picture is 0.7 MiB decoded; the about box decodes it again if it is asked for.
     releaseEmbeddedPixmap(iconSplashPicture());
@@ -177,6 +176,9 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
     mainWidget->show();
     QApplication::processEvents(QEventLoop::AllEvents, 100);
     window->focusCurrentEdit();
+    // Once the window is on the screen: the file's sync to the disk, a wait of milliseconds on a
+    // busy disk, then no longer holds up its showing.
+    heldWrites.release();
     endStartupHeap();
 
     const int result = runGuardedEventLoop([&application] { return application.guardedExec(); },

@@ -144,13 +144,17 @@ void ESContext::collect()
     // The next collection comes after as much again as stays alive: collecting costs a fixed share
     // of what is allocated, and the store stays within twice what is alive. The sweep goes over every
     // record, so after many have died it comes no sooner than a quarter of the store again (the store
-    // does not grow for it: at least that much of it is free).
+    // does not grow for it: at least that much of it is free). Nor does it come before the records
+    // left free are taken (up to twice the interval): each sweep then frees more per record it goes
+    // over, and the store does not grow for that either.
     const size_t live = m_liveObjects + m_liveEntries / EntriesPerRecord + m_liveStringUnits;
     size_t records = 0;
     for (const ObjectBlock &block : m_blocks)
         records += size_t(block.count);
-    m_collectThreshold =
-        m_fixedInterval ? m_collectInterval : std::max({m_collectInterval, live, records / 4});
+    const size_t freeRecords = records - std::min(records, m_liveObjects);
+    m_collectThreshold = m_fixedInterval ? m_collectInterval
+                                         : std::max({m_collectInterval, live, records / 4,
+                                                     std::min(freeRecords, 2 * m_collectInterval)});
 }
 
 void ESContext::markRoots()

@@ -521,10 +521,15 @@ public:
     bool deleteProperty(ESAtom *atom);
     void reset()
     {
+        callCode = constructCode = nullptr;
+        resetFields();
+    }
+    // reset() but for the code records.
+    void resetFields()
+    {
         prototype = nullptr;
         scope = nullptr;
         value = ESValue();
-        callCode = constructCode = nullptr;
         klass = nullptr;
         methodId = -1;
         prototypePending = 0;
@@ -537,9 +542,11 @@ public:
         if (callCode || constructCode || index || properties.capacity() > 16)
             recycleStorage();
         properties.clear();
-        reset();
+        // (no code records are left here)
+        resetFields();
         hostMethod = 0;
     }
+    // Lets go of the code records, the index and a long property array (none are left after it).
     void recycleStorage();
     // Property entries ever given to growing property arrays, by all contexts: with the records
     // allocated, this tells the collector when enough has been allocated.

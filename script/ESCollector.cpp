@@ -102,6 +102,7 @@ void ESContext::setCollectionInterval(size_t allocations)
     m_fixedInterval = allocations > 0;
     m_collectInterval = allocations > 0 ? allocations : DefaultInterval;
     m_collectThreshold = m_collectInterval;
+    setDueMark();
 }
 
 void ESContext::keepValue(const ESValue &v)
@@ -155,6 +156,7 @@ void ESContext::collect()
     m_collectThreshold = m_fixedInterval ? m_collectInterval
                                          : std::max({m_collectInterval, live, records / 4,
                                                      std::min(freeRecords, 2 * m_collectInterval)});
+    setDueMark();
 }
 
 void ESContext::markRoots()

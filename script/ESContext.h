@@ -334,9 +334,9 @@ public:
     // Whether collectIfDue would collect now.
     bool collectionDue() const
     {
-        return m_allocatedSinceCollect + (ESObject::grownEntries - m_entriesAtCollect) / EntriesPerRecord >=
-                   m_collectThreshold &&
-               m_noCollect == 0;
+        // (allocated + (grownEntries - m_entriesAtCollect) / EntriesPerRecord >= m_collectThreshold,
+        // with the constant part worked out once, see m_dueMark)
+        return m_allocatedSinceCollect * EntriesPerRecord + ESObject::grownEntries >= m_dueMark && m_noCollect == 0;
     }
     // Property entries that weigh as much as one object record.
     static constexpr size_t EntriesPerRecord = 4;
@@ -623,6 +623,9 @@ private:
     size_t m_liveEntries = 0;
     size_t m_collectInterval = DefaultInterval;
     size_t m_collectThreshold = DefaultInterval;
+    // m_collectThreshold * EntriesPerRecord + m_entriesAtCollect (see collectionDue); set with either.
+    size_t m_dueMark = DefaultInterval * EntriesPerRecord + m_entriesAtCollect;
+    void setDueMark() { m_dueMark = m_collectThreshold * EntriesPerRecord + m_entriesAtCollect; }
     bool m_fixedInterval = false;
     size_t m_collections = 0;
     qsizetype m_maxStringLength = DefaultMaxStringLength;

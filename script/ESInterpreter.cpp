@@ -1022,12 +1022,19 @@ void ESContext::execute(ESCodeBlock *block)
                         ESCodeBlock *body = block->functions[operand16(code + pc)];
                         if (freeObjects && body->functionCode && !STACK_FULL) {
                             pc += 2;
-                            releaseNextFunction(this);
+                            ESCode *const fnCode = body->functionCode;
+                            ESObject *const next = freeObjects;
+                            if (next->callCode == fnCode && next->constructCode == fnCode) {
+                                // a function of the same block before: its reference passes on
+                                next->callCode = next->constructCode = nullptr;
+                            } else {
+                                releaseNextFunction(this);
+                                body->ref();
+                            }
                             ESObject *fn = takeFreeObject();
                             fn->prototype = functionPrototype;
                             fn->klass = functionClass;
-                            body->ref();
-                            fn->callCode = fn->constructCode = body->functionCode;
+                            fn->callCode = fn->constructCode = fnCode;
                             fn->scope = scopeChain;
                             // (a record just taken is empty, with room for a few entries)
                             new (fn->properties.extend(1))

@@ -201,6 +201,7 @@ void ESContext::sweep()
     // (the list and the bounds in locals: the writes to the records cannot change them)
     ESObject *free = freeObjects;
     for (const ObjectBlock &block : m_blocks)
+#pragma GCC unroll 4
         for (ESObject *o = block.objects, *const end = o + block.count; o != end; ++o) {
             if (o->gcState == GcFree) {
                 o->gcMarked = 0;

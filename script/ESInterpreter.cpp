@@ -1155,7 +1155,18 @@ void ESContext::execute(ESCodeBlock *block)
                             p && p->value.tag == TagObject) {
                             const ESCode *const quickCode = p->value.object->callCode;
                             const int n = int(operand16(code + pc + 2));
-                            if (quickCode && quickCode->quick && STACK_ROOM(std::max(0, quickCode->paramCount - n) + 1)) {
+                            if (quickCode && quickCode->quickPlain && STACK_ROOM(std::max(0, quickCode->paramCount - n) + 1)) {
+                                // (the this value from the local copy; nothing to sync, reload or count)
+                                ESValue receiver;
+                                STORE_ACC(receiver);
+                                if (quickCode->quick(this, receiver, n, top - n)) {
+                                    pc += 4;
+                                    SP_ADD(-n);
+                                    SET_ACC(STACK_AT(0));
+                                    NEXT_PURE;
+                                }
+                            } else if (quickCode && quickCode->quick &&
+                                       STACK_ROOM(std::max(0, quickCode->paramCount - n) + 1)) {
                                 SYNC();
                                 if (quickCode->quick(this, resultRegister, n, top - n)) {
                                     pc += 4;

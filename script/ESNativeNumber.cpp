@@ -161,12 +161,17 @@ void ESNativeMath::initialize(ESContext *c)
     static const char *const names[] = {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "exp", "floor",
                                         "log", "max", "min", "pow", "random", "round", "sin", "sqrt", "tan"};
     static const int counts[] = {1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 0, 0, 2, 0, 1, 1, 1, 1};
-    for (int i = 0; i < 18; ++i)
-        c->defineFunction(math,
-                          ESFunctionDescriptor(QString::fromLatin1(names[i]),
-                                               QStringLiteral("Math.") + QLatin1String(names[i]), counts[i], 0, i + 1),
-                          c->functionPrototype, this)
-            ->callCode->quick = mathQuickForms[size_t(i)];
+    for (int i = 0; i < 18; ++i) {
+        ESCode *code = c->defineFunction(math,
+                                         ESFunctionDescriptor(QString::fromLatin1(names[i]),
+                                                              QStringLiteral("Math.") + QLatin1String(names[i]),
+                                                              counts[i], 0, i + 1),
+                                         c->functionPrototype, this)
+                           ->callCode;
+        code->quick = mathQuickForms[size_t(i)];
+        // (numbers in, a number out)
+        code->quickPlain = code->quick != nullptr;
+    }
     const double ln2 = std::log(2.0), ln10 = std::log(10.0);
     c->putProperty(math, 7, ESAtom::intern("E"), ESValue::fromNumber(std::pow(2.0, 1.0 * (1.0 / ln2))));
     c->putProperty(math, 7, ESAtom::intern("LN10"), ESValue::fromNumber(ln10));

@@ -197,26 +197,36 @@ void ESNativeString::initialize(ESContext *c)
 {
     ESObject *ctor = c->defineConstructor(ESFunctionDescriptor("String", "String", 1, 1, 0), c->stringPrototype, this);
     c->stringPrototype->value = ESValue("");
-    c->defineFunction(ctor, ESFunctionDescriptor("fromCharCode", "String.fromCharCode", 0, 0, 1), c->functionPrototype,
-                      this)
-        ->callCode->quick = quickFromCharCode;
-    struct M { const char *name; int count; ESCode::Quick quick; };
+    ESCode *fromCharCode =
+        c->defineFunction(ctor, ESFunctionDescriptor("fromCharCode", "String.fromCharCode", 0, 0, 1),
+                          c->functionPrototype, this)
+            ->callCode;
+    fromCharCode->quick = quickFromCharCode;
+    fromCharCode->quickPlain = true;
+    // (plain: the quick forms whose results are numbers and atoms)
+    struct M { const char *name; int count; ESCode::Quick quick; bool plain; };
     static const M methods[] = {
-        {"toString", 0, nullptr}, {"valueOf", 0, nullptr}, {"charAt", 1, quickCharacterAt<false>},
-        {"charCodeAt", 1, quickCharacterAt<true>}, {"concat", 0, nullptr}, {"indexOf", 2, quickIndexOf<false>},
-        {"lastIndexOf", 2, quickIndexOf<true>}, {"localeCompare", 1, nullptr}, {"match", 1, nullptr},
-        {"replace", 2, nullptr}, {"search", 1, nullptr}, {"slice", 2, quickPart<true>}, {"split", 2, nullptr},
-        {"substring", 2, quickPart<false>}, {"toLowerCase", 0, nullptr}, {"toLocaleLowerCase", 0, nullptr},
-        {"toUpperCase", 0, nullptr}, {"toLocaleUpperCase", 0, nullptr},
+        {"toString", 0, nullptr, false}, {"valueOf", 0, nullptr, false},
+        {"charAt", 1, quickCharacterAt<false>, true}, {"charCodeAt", 1, quickCharacterAt<true>, true},
+        {"concat", 0, nullptr, false}, {"indexOf", 2, quickIndexOf<false>, true},
+        {"lastIndexOf", 2, quickIndexOf<true>, true}, {"localeCompare", 1, nullptr, false},
+        {"match", 1, nullptr, false}, {"replace", 2, nullptr, false}, {"search", 1, nullptr, false},
+        {"slice", 2, quickPart<true>, false}, {"split", 2, nullptr, false}, {"substring", 2, quickPart<false>, false},
+        {"toLowerCase", 0, nullptr, false}, {"toLocaleLowerCase", 0, nullptr, false},
+        {"toUpperCase", 0, nullptr, false}, {"toLocaleUpperCase", 0, nullptr, false},
     };
     int id = 2;
-    for (const M &m : methods)
-        c->defineFunction(c->stringPrototype,
-                          ESFunctionDescriptor(QString::fromLatin1(m.name),
-                                               QStringLiteral("String.prototype.") + QLatin1String(m.name), m.count, 0,
-                                               id++),
-                          c->functionPrototype, this)
-            ->callCode->quick = m.quick;
+    for (const M &m : methods) {
+        ESCode *code = c->defineFunction(c->stringPrototype,
+                                         ESFunctionDescriptor(QString::fromLatin1(m.name),
+                                                              QStringLiteral("String.prototype.") +
+                                                                  QLatin1String(m.name),
+                                                              m.count, 0, id++),
+                                         c->functionPrototype, this)
+                           ->callCode;
+        code->quick = m.quick;
+        code->quickPlain = m.plain;
+    }
 }
 
 static ESValue splitText(ESContext *c, const QString &s, const ESValue &separator, const ESValue &limit)

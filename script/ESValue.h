@@ -359,6 +359,9 @@ struct ESCode
     bool activation;
     ESCodeBlock *body;
     Quick quick = nullptr;
+    // Whether the quick form makes nothing (no record, no entry) and reads none of the context's
+    // registers: the interpreter may call it on its own copies of them, with nothing to count after.
+    bool quickPlain = false;
 
     explicit ESCode(ESCodeBlock *block);
     explicit ESCode(int argumentCount);

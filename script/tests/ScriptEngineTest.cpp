@@ -1467,6 +1467,12 @@ TEST_F(Engine, MethodCallsAtOneInstructionFollowEachReceiver)
 {
     struct Case { const char *script; const char *text; };
     const Case cases[] = {
+        // quick forms between pending operands, on strings and string objects by turns, with records
+        // made (and collected) between the calls (before a case replaces charAt)
+        {"var vs = ['hello', new String('world')], r = 0, t = ''; for (var i = 0; i < 3000; i++) { var s = vs[i % 2];\n"
+         " r += 1 + s.charCodeAt(i % 5) * Math.sqrt(4) - String.fromCharCode(97 + i % 3).charCodeAt(0) +\n"
+         " s.lastIndexOf('l', i % 6) + [i, s.charAt(i % 5)].length; t += s.charAt(i % 5) + s.indexOf('o'); }\n"
+         " r + ',' + t.length + ',' + t.slice(0, 12)", "369900,6000,h4o1l4l1o4w1"},
         // a built-in method with a quick form, then one of the receiver's own, then a replaced one
         {"var vs = ['abc', {charAt: function (i) { return 'own' + i; }}, new String('xyz'), 'def']; var r = '';\n"
          "for (var i = 0; i < 4; i++) { r += vs[i].charAt(1) + ','; if (i == 2) String.prototype.charAt = function () { return 'new'; }; }"

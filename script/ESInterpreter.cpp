@@ -1146,7 +1146,8 @@ void ESContext::execute(ESCodeBlock *block)
                         const ESObject *holder = nullptr;
                         if (ACC_TAG == TagObject) {
                             const ESObject *const o = ACC_OBJECT;
-                            if (o->klass->baseRead || (o->klass == stringClass && a != ESAtom::length))
+                            const ESClass *const k = o->klass;
+                            if (k == stringClass ? a != ESAtom::length : k->baseRead)
                                 holder = o;
                         } else if ((ACC_TAG == TagString || ACC_TAG == TagAtom) && a != ESAtom::length) {
                             holder = stringPrototype;

@@ -282,13 +282,18 @@ void ESNativeDate::initialize(ESContext *c)
     c->defineConstructor(ESFunctionDescriptor("Date", "Date", 1, 1, 0), c->datePrototype, this);
     c->putProperty(c->datePrototype, 0, ESAtom::length, ESValue::fromNumber(7));
     c->datePrototype->value = ESValue::fromNumber(esNaN());
-    for (int i = 0; i < 41; ++i)
-        c->defineFunction(c->datePrototype,
-                          ESFunctionDescriptor(QString::fromLatin1(methodNames[i]),
-                                               QStringLiteral("Date.prototype.") + QLatin1String(methodNames[i]),
-                                               methodCounts[i], 0, i + 1),
-                          c->functionPrototype, this)
-            ->callCode->quick = quickForms[size_t(i)];
+    for (int i = 0; i < 41; ++i) {
+        ESCode *code = c->defineFunction(c->datePrototype,
+                                         ESFunctionDescriptor(QString::fromLatin1(methodNames[i]),
+                                                              QStringLiteral("Date.prototype.") +
+                                                                  QLatin1String(methodNames[i]),
+                                                              methodCounts[i], 0, i + 1),
+                                         c->functionPrototype, this)
+                           ->callCode;
+        code->quick = quickForms[size_t(i)];
+        // (a number out, or a number kept in the date)
+        code->quickPlain = code->quick != nullptr;
+    }
 }
 
 ESObject *ESNativeDate::construct(ESContext *c, ESObject *callee, int n, ESValue *args)

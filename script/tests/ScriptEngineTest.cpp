@@ -1473,6 +1473,12 @@ TEST_F(Engine, MethodCallsAtOneInstructionFollowEachReceiver)
          " r += 1 + s.charCodeAt(i % 5) * Math.sqrt(4) - String.fromCharCode(97 + i % 3).charCodeAt(0) +\n"
          " s.lastIndexOf('l', i % 6) + [i, s.charAt(i % 5)].length; t += s.charAt(i % 5) + s.indexOf('o'); }\n"
          " r + ',' + t.length + ',' + t.slice(0, 12)", "369900,6000,h4o1l4l1o4w1"},
+        // a date's setter and getter between pending operands (times count from day 0 of the calendar),
+        // then a getter on an object that is no date
+        {"var d = new Date(0), t = 0, o = {getUTCDate: Date.prototype.getUTCDate}; for (var i = 0; i < 100; i++)\n"
+         " t += 1 + d.setTime(i * 86400000) / 86400000 + d.getUTCDate() * 2;\n"
+         "try { o.getUTCDate(); } catch (e) { t += e.name; } t",
+         "8288TypeError"},
         // a built-in method with a quick form, then one of the receiver's own, then a replaced one
         {"var vs = ['abc', {charAt: function (i) { return 'own' + i; }}, new String('xyz'), 'def']; var r = '';\n"
          "for (var i = 0; i < 4; i++) { r += vs[i].charAt(1) + ','; if (i == 2) String.prototype.charAt = function () { return 'new'; }; }"

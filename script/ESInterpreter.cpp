@@ -1147,7 +1147,7 @@ void ESContext::execute(ESCodeBlock *block)
                         if (ACC_TAG == TagObject) {
                             const ESObject *const o = ACC_OBJECT;
                             const ESClass *const k = o->klass;
-                            if (k == stringClass ? a != ESAtom::length : k->baseRead)
+                            if (k->baseRead || (k == stringClass && a != ESAtom::length))
                                 holder = o;
                         } else if ((ACC_TAG == TagString || ACC_TAG == TagAtom) && a != ESAtom::length) {
                             holder = stringPrototype;

@@ -150,9 +150,10 @@ public:
             new (entry++) ESProperty{named[i].name, named[i].attributes, arguments[i]};
         for (int i = count; i < n; ++i)
             new (entry++) ESProperty{nullptr, DontEnum, arguments[i]};
+        // (each entry as a whole: the names were written long before, no read waits on a write)
         const ESProperty *local = named + parameterCount;
         for (const ESProperty *const end = local + localCount; local != end; ++local)
-            new (entry++) ESProperty(*local);
+            std::memcpy(static_cast<void *>(entry++), local, sizeof(ESProperty));
     }
     // For each instruction that reads or writes a name, by the address after it: where the name was
     // last found in the activation at the start of the scope chain (see hintedName in the interpreter),

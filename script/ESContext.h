@@ -239,7 +239,7 @@ public:
         ESObject *o = freeObjects;
         freeObjects = o->nextFree;
         o->recycle();
-        o->nextFree = nullptr;
+        // (the link is read on the free list alone: no need to clear it)
         o->gcState = GcInUse;
         ++m_liveObjects;
         ++m_allocatedSinceCollect;

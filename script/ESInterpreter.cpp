@@ -559,10 +559,11 @@ static inline bool quickCallee(const ESValue &f)
         return nullptr;
     releaseNextFunction(c);
     ESObject *activation = c->takeFreeObject();
+    // (the fields before the entries: the stores of the fresh record's fields then fall away)
     activation->klass = c->activationClass;
-    block->fillActivation(activation->properties.extend(size_t(n + locals)), n, arguments);
     activation->scope = scope;
     activation->value = ESValue::fromObject(activation);
+    block->fillActivation(activation->properties.extend(size_t(n + locals)), n, arguments);
     return activation;
 }
 

@@ -152,8 +152,19 @@ from_targets() { # "SUBMENU KEYS" DOWNS FILE
   xdotool key --clearmodifiers Return
   local dialog
   dialog=$(box '^Select Intel Hex file to ') || fail "no file dialog for $1"
-  xdotool type --delay 20 "$3"
-  xdotool key --clearmodifiers Return
+  # The dialog may still be reading its folder, which can clear a name typed meanwhile: the name
+  # is typed again while the dialog stays.
+  local try t
+  for try in 1 2 3; do
+    xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$3"
+    xdotool key --clearmodifiers Return
+    for ((t = 0; t < 50; ++t)); do
+      no_box '^Select Intel Hex file to ' >/dev/null && return 0
+      sleep 0.1
+    done
+  done
+  fail "the file dialog for $1 stayed after its name was typed three times"
 }
 from_targets "d d Right" 2 "$images/count2.hex"
 from_targets v 2 "$images/count2.hex"

@@ -182,25 +182,41 @@ QDomElement GUIBuilder::findDefinition(const QDomNode &start, const QString &nam
             continue;
         const QDomElement e = n.toElement();
         if (isDefinition(e) && e.hasAttribute(QStringLiteral("name")) && e.attribute(QStringLiteral("name")) == name)
-            return e;
+            return m_setAside.contains(e) ? keptDefinition(name) : e;
     }
     return QDomElement();
+}
+
+QDomElement GUIBuilder::keptDefinition(const QString &name) const
+{
+    QDomDocument parsed;
+    if (!parsed.setContent(m_builtDefinitions.value(name)))
+        return QDomElement();
+    QDomDocument doc = document();
+    return doc.importNode(parsed.documentElement(), true).toElement();
 }
 
 QStringList GUIBuilder::elementNames(const QString &tagName) const
 {
     QStringList names;
-    const QDomDocument doc = document();
-    for (QDomNode n = doc; !n.isNull(); n = nextInWalk(n, QDomNode())) {
-        if (!n.isElement())
-            continue;
-        const QDomElement e = n.toElement();
-        if (e.tagName() == tagName) {
-            const QString name = e.attribute(QStringLiteral("name"));
-            if (!name.isEmpty())
-                names.append(name);
+    const auto walk = [&](const QDomNode &top, const auto &self) -> void {
+        for (QDomNode n = top; !n.isNull(); n = nextInWalk(n, top)) {
+            if (!n.isElement())
+                continue;
+            QDomElement e = n.toElement();
+            if (m_setAside.contains(e)) {
+                // its children live in the kept text
+                self(keptDefinition(e.attribute(QStringLiteral("name"))), self);
+                continue;
+            }
+            if (e.tagName() == tagName) {
+                const QString name = e.attribute(QStringLiteral("name"));
+                if (!name.isEmpty())
+                    names.append(name);
+            }
         }
-    }
+    };
+    walk(document(), walk);
     return names;
 }
 
@@ -212,6 +228,7 @@ QStringList GUIBuilder::toolBarNames() const
 void GUIBuilder::indexDocument()
 {
     m_builtDefinitions.clear();
+    m_setAside.clear();
     m_definitions.clear();
     m_layouts.clear();
     m_toolBarNames = elementNames(QStringLiteral("definetoolbar"));
@@ -271,7 +288,11 @@ void GUIBuilder::setDefinitionAside(const QString &name, QDomElement definition)
     stream.flush();
     m_builtDefinitions.insert(name, text);
     m_definitions.remove(name);
-    definition.parentNode().removeChild(definition);
+    // An empty element of the same tag and name keeps its place for the lookups.
+    QDomElement mark = document().createElement(definition.tagName());
+    mark.setAttribute(QStringLiteral("name"), name);
+    definition.parentNode().replaceChild(mark, definition);
+    m_setAside.append(mark);
 }
 
 void GUIBuilder::iterateAndPopulate(QWidget *widget, const QDomNode &first)

@@ -78,6 +78,8 @@ private:
     void applyLayout(QDomNode node, bool useShow);
     void indexDocument();
     void setDefinitionAside(const QString &name, QDomElement definition);
+    // A definition set aside, read again from its text (outside the document's tree).
+    QDomElement keptDefinition(const QString &name) const;
 
     XmlPP m_pp;
     // The first definition of each name in document order.
@@ -86,6 +88,7 @@ private:
     // Definitions leave the document once built (the menu bar and tool bars are built once for
     // each main window, and are most of it), kept as text and read again when built again.
     QHash<QString, QString> m_builtDefinitions;
+    QList<QDomElement> m_setAside;   // the empty elements standing in their places
     QStringList m_toolBarNames;
     std::unique_ptr<VeskPopupMenu> m_layoutsMenu;
     QStringList m_filling;   // definitions being filled, innermost last

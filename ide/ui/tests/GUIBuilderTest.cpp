@@ -182,6 +182,16 @@ TEST_F(BuilderFixture, DefinitionsBuiltAgainHaveTheSameEntriesAndTheOtherDefinit
             EXPECT_EQ(toolBar.windowTitle(), name[1] == '1' ? "First" : "Second") << "build " << i;
             EXPECT_EQ(toolBar.actions().size(), name[1] == '1' ? 2 : 1) << "build " << i;
         }
+        // Built definitions are still found whole, in their places.
+        const QDomElement definition = builder->findDefinition(builder->document(), QStringLiteral("Bar"));
+        EXPECT_EQ(definition.tagName(), "definemenubar") << "build " << i;
+        EXPECT_EQ(definition.elementsByTagName(QStringLiteral("action")).size(), 2) << "build " << i;
+        EXPECT_EQ(builder->findDefinition(builder->document(), QStringLiteral("T1")).attribute("caption"), "First")
+            << "build " << i;
+        EXPECT_EQ(builder->elementNames(QStringLiteral("definetoolbar")), QStringList({"T2", "T1"})) << "build " << i;
+        EXPECT_EQ(builder->elementNames(QStringLiteral("action")),
+                  QStringList({"FileSave", "FileOpenFile", "FileOpenFile", "FileSave", "FileOpenFile", "FileSave"}))
+            << "build " << i;
     }
 
     // A menu bar holding a definition stays where the lookups find the one inside.

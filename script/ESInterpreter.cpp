@@ -9,6 +9,10 @@
 #include <typeinfo>
 #include <unordered_set>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The try blocks and run level of one execute, given back however it ends.
@@ -25,16 +29,31 @@ struct RunLevel
     }
 };
 
-// a % b as fmod gives it, without its cost for whole numbers of 32 bits (the sign follows a, so a
-// remainder of 0 from a negative a is -0).
+// A number's whole part as a 64-bit integer where that is the number itself: false for fractions,
+// NaN and the infinities, and numbers past the range (which the conversion instruction gives as the
+// lowest integer, -2^63, which converts back to no number but that one).
+inline bool wholeNumber64(double d, int64_t &n)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    n = _mm_cvttsd_si64(_mm_set_sd(d));
+    return double(n) == d;
+#else
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        return false;
+    n = int64_t(d);
+    return double(n) == d;
+#endif
+}
+
+// a % b as fmod gives it, without its cost for whole numbers (the sign follows a, so a remainder of
+// 0 from a negative a is -0). A divisor of 0 or -1 takes fmod too (the division would fault on -1).
 inline double esRemainder(double a, double b)
 {
-    if (a >= -2147483648.0 && a <= 2147483647.0 && b >= -2147483648.0 && b <= 2147483647.0) {
-        const int64_t ia = int64_t(a), ib = int64_t(b);
-        if (double(ia) == a && double(ib) == b && ib != 0) {
-            const int64_t r = ia % ib;
-            return r == 0 ? copySign(0.0, a) : double(r);
-        }
+    int64_t ia, ib;
+    if (wholeNumber64(a, ia) && wholeNumber64(b, ib) && uint64_t(ib) + 1 > 1) {
+        // (the remainder is below the divisor, a number itself: it converts exactly)
+        const int64_t r = ia % ib;
+        return r == 0 ? copySign(0.0, a) : double(r);
     }
     return std::fmod(a, b);
 }

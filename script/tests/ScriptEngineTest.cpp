@@ -941,6 +941,15 @@ TEST_F(Engine, StatementsAndCompletionValues)
                    "for (var k = 0; k < q.length; k += 2) out.push(q[k] % q[k + 1], 1 / (q[k] % q[k + 1]) < 0);"
                    "for (var k = 0; k < q.length; k += 2) out.push(q[k] % 3); out.toString()"),
               "0,true,-1,true,2147483647,false,-1,true,1,false,0,true,0,false,0,false,-2,-2,1,-1,1,-2,0,1");
+    // past the 32-bit range, to the ends of the 64-bit one and beyond, and what is no whole number
+    // (a remainder of 0 given as 1 / it, for its sign)
+    EXPECT_EQ(eval("var q = [9007199254740992, 7, -9007199254740992, 10, 1e20, 7, -9223372036854775808, 3,"
+                   " 9223372036854775808, 3, 5, 9223372036854775808, -5, -9223372036854775808, -9223372036854775808, -1,"
+                   " -9223372036854775808, 4611686018427387904, 4503599627370497, 2, 5, Infinity, Infinity, 5, NaN, 5,"
+                   " 5, NaN, 6, 2.5, -4, 2], out = [];"
+                   "for (var k = 0; k < q.length; k += 2) { var r = q[k] % q[k + 1]; out.push(r == 0 ? 1 / r : r); }"
+                   "out.toString()"),
+              "4,-2,2,-2,2,5,-5,-Infinity,-Infinity,1,5,NaN,NaN,NaN,1,-Infinity");
     EXPECT_EQ(eval("new Date().getTime() > 0"), "true");
     EXPECT_EQ(eval("var g = 0; for (var k = 0; k < 3; k++) { with ({w: k}) { if (w == 1) continue; g += w; } } g + typeof w"),
               "2undefined");

@@ -551,15 +551,29 @@ bool ESRepeatedCall::arithmeticResult(const ESValue *arguments, double &result) 
     return false;
 }
 
+// An arithmetic callee's calls on numbers are computed, the others made through call; a context
+// that asks its host after every instruction has them all run, and near the end of the stack they
+// fail as they would.
+bool ESRepeatedCall::computes() const
+{
+    const ESContext *const c = m_context;
+    return !m_arithmetic.empty() && typeid(*c) == typeid(ESContext) && c->stackPointer + m_frameSize < c->stackCapacity;
+}
+
+int ESRepeatedCall::difference() const
+{
+    if (!m_difference || m_argumentCount != 2 || !computes())
+        return 0;
+    const int32_t first = m_arithmetic[0].operand, second = m_arithmetic[1].operand;
+    return first == 0 && second == 1 ? 1 : (first == 1 && second == 0 ? -1 : 0);
+}
+
 void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)
 {
     ESContext *const c = m_context;
     if (!steps.step(nullptr))
         return;
-    // An arithmetic callee's calls on numbers are computed, the others made through call; a context
-    // that asks its host after every instruction has them all run, and near the end of the stack
-    // they fail as they would.
-    if (!m_arithmetic.empty() && typeid(*c) == typeid(ESContext) && c->stackPointer + m_frameSize < c->stackCapacity) {
+    if (computes()) {
         ESValue r;
         for (;;) {
             double d;

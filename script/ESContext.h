@@ -688,6 +688,9 @@ public:
         return true;
     }
     int32_t frameEnd() const { return m_before + m_frameSize; }
+    // 1 when every call on two numbers gives the first less the second (x - y), -1 when it gives
+    // the second less the first, 0 otherwise or when the calls are made as code (see run).
+    int difference() const;
     // Whether the calls the quick way makes touch nothing but their frame, given arguments that are
     // numbers (see ESCodeBlock::readsFrameOnly): between two of them nothing else changes.
     bool readsFrameOnly() const { return m_frameOnly; }
@@ -716,6 +719,8 @@ private:
     };
     static constexpr int ArithmeticDepth = 8;
     void findArithmetic();
+    // Whether run computes the calls on numbers by the steps, without running the code.
+    bool computes() const;
     // The result of a call on the arguments by the steps; false when an argument it reads is no number.
     bool arithmeticResult(const ESValue *arguments, double &result) const;
     std::vector<ArithmeticStep> m_arithmetic;

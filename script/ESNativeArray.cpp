@@ -3,8 +3,11 @@
 #include "script/ESNumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 // The canonical decimal text of an integer from 0 to 2147483646, or -1.
@@ -443,6 +446,40 @@ struct ShellSort : ESCallSteps
         }
         known = e.entries + 1;
     }
+    // With a comparison that is the difference of its two arguments (order 1: x - y, -1: y - x) and
+    // elements that are all finite numbers in place that can be written, no two of them equal but
+    // the same number (no zeros of both signs), every comparison answers as the numbers' order, so
+    // the Shell sort ends with them in that order whatever it moved: they are put in it at once.
+    // False leaves everything as it was.
+    bool sortNumbers(int order)
+    {
+        if (n < 2 || limit < size_t(n))
+            return false;
+        const Elements e = elements();
+        if (e.length < double(n))
+            return false;
+        std::vector<double> numbers(static_cast<size_t>(n));
+        bool positiveZero = false, negativeZero = false;
+        for (int64_t x = 0; x < n; ++x) {
+            const ESProperty *p = e.entryOf(x);
+            if (!p || p->value.tag != TagNumber || (p->attributes & ReadOnly) || !std::isfinite(p->value.number))
+                return false;
+            const double v = p->value.number;
+            if (v == 0)
+                (std::signbit(v) ? negativeZero : positiveZero) = true;
+            numbers[size_t(x)] = v;
+        }
+        if (positiveZero && negativeZero)
+            return false;
+        if (order > 0)
+            std::sort(numbers.begin(), numbers.end());
+        else
+            std::sort(numbers.begin(), numbers.end(), std::greater<double>());
+        for (int64_t x = 0; x < n; ++x)
+            e.entries[x + 1].value.number = numbers[size_t(x)];
+        return true;
+    }
+
     // quickNext on the known elements, which need no look.
     bool quickKnown(bool moved)
     {
@@ -518,6 +555,8 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
     ShellSort sort(c, o, lengthOf(c, o));
     if (fn) {
         ESRepeatedCall comparison(c, fn, o, 2);
+        if (const int order = comparison.difference(); order && sort.sortNumbers(order))
+            return;
         sort.call = &comparison;
         comparison.run(sort, sort.pair);
         return;

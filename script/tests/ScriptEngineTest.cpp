@@ -474,7 +474,9 @@ function counted(v) { return {valueOf: function () { calls++; return v; }}; }
 function arrays() {
   var r = [[5, 3, 9, 1, 7, 2, 8, 6, 4, 0, 11, 10, 3, 3], [1.5, -0, 0, NaN, Infinity, -Infinity, 2, NaN, -0],
            ['10', '9', 1, true, null, '', 'x', 2, false], [3, undefined, 1, , 2, undefined, 0],
-           [counted(3), 1, counted(2), 5, counted(4)]];
+           [counted(3), 1, counted(2), 5, counted(4)], [0, 2, -0, 1, -0, 0, -1, 0, -0, 3, -0, 0],
+           [3, -1e308, 1e308, 5e-324, -5e-324, 0, 1, 1e308, -1e308], [2, Infinity, 1, -Infinity, 0, 3],
+           [3, NaN, 1, 2, NaN, 5, 4, 0]];
   var big = [];
   for (var i = 0; i < 300; i++)
     big[i] = (i * 7919) % 101 - 50;

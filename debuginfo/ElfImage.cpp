@@ -314,14 +314,23 @@ void ElfImage::readSymbols()
         if (terminated && (raw.empty() || raw[0] == '$'))
             continue;
         const bool mangled = !terminated || raw.substr(0, 2) == "_Z" || raw.substr(0, 3) == "__Z";
-        QString name = mangled ? demangleSymbol(m_stringTable->stringAt(e.st_name).toLatin1())
-                               : QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
-        if (name.isEmpty() || name.startsWith(QLatin1Char('$')))
-            continue;
+        if (mangled) {
+            // The demangler reads the table's bytes in place; a name running to the table's end is copied
+            // with the bytes it keeps.
+            demangledBytes.push_back(demangleSymbolBytes(
+                terminated ? QByteArray::fromRawData(raw.data(), static_cast<qsizetype>(raw.size()))
+                           : m_stringTable->stringAt(e.st_name).toLatin1()));
+            raw = std::string_view(demangledBytes.back().constData(),
+                                   static_cast<std::size_t>(demangledBytes.back().size()));
+            if (raw.empty() || raw[0] == '$') {
+                demangledBytes.pop_back();
+                continue;
+            }
+        }
         m_symbolStore.emplace_back();
         ElfSymbol *sym = &m_symbolStore.back();
         sym->entry = e;
-        sym->name = std::move(name);
+        sym->name = QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
         switch (ELF32_ST_TYPE(e.st_info)) {
         case STT_FUNC:
             if (e.st_value & 1) {
@@ -338,11 +347,6 @@ void ElfImage::readSymbols()
         default:
             sym->instructionSet = ElfNoCode;
             break;
-        }
-        if (mangled) {
-            demangledBytes.push_back(sym->name.toLatin1());
-            raw = std::string_view(demangledBytes.back().constData(),
-                                   static_cast<std::size_t>(demangledBytes.back().size()));
         }
         byName.emplace_back(raw, sym);
         if (e.st_shndx < m_sections.size())

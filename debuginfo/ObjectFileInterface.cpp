@@ -177,7 +177,9 @@ void ElfDwarfObjectFileInterface::open()
         return;
     m_file = std::make_unique<ElfDwarfFile>(m_path, true);
     const ElfImage &image = m_file->elfImage();
+    m_sectionNames.reserve(std::size_t(image.sectionCount()));
     for (int i = 0; i < image.sectionCount(); ++i) {
+        m_sectionNames.push_back(image.sectionAt(i)->name());
         const Elf32_Shdr &h = *image.sectionHeader(i);
         if (!hasContentsType(h))
             continue;
@@ -248,9 +250,10 @@ std::unique_ptr<SymbolInformation> ElfDwarfObjectFileInterface::nextSymbol()
         std::uint32_t kind = 0;
         if (s->name.isEmpty() || s->name.startsWith(QLatin1Char('$')) || !symbolKind(s->type(), kind))
             continue;
-        const ElfSection *section = image.sectionAt(s->sectionIndex());
+        const std::uint16_t section = s->sectionIndex();
         return std::make_unique<ELFSymbolInformation>(kind, s->name, s->value(), s->size(),
-                                                      section ? section->name() : QString(),
+                                                      section < m_sectionNames.size() ? m_sectionNames[section]
+                                                                                      : QString(),
                                                       s->binding() == STB_LOCAL, dwarf);
     }
     return nullptr;

@@ -163,6 +163,7 @@ private:
     std::uint32_t m_dataSize = 0;
     int m_sectionCursor = 0;
     std::size_t m_symbolCursor = 0;
+    std::vector<QString> m_sectionNames; // by section index, made once for every symbol of the section
 };
 
 // ARM symbol types: 13 (Thumb function) and 15 are listed as function and label.

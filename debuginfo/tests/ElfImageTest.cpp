@@ -8,7 +8,12 @@
 
 #include <QRegularExpression>
 
+// string.h already declares basename; keep libiberty from declaring it again.
+#define HAVE_DECL_BASENAME 1
+#include <libiberty/demangle.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -321,6 +326,30 @@ TEST(ElfImage, CppNamesAreDemangledWithoutParameters)
     EXPECT_EQ(demangleSymbol("_Znotmangled"), QStringLiteral("_Znotmangled"));
     EXPECT_EQ(demangleSymbol("__Zx"), QStringLiteral("_Zx"));
     EXPECT_EQ(demangleSymbol("plain"), QStringLiteral("plain"));
+}
+
+// The names read without the general demangler (plain and nested plain names) come out as it gives
+// them, and every other form still goes to it: each name of the table as the demangler itself spells it.
+TEST(ElfImage, CppNamesAgreeWithTheDemangler)
+{
+    const char *const names[] = {
+        "_ZN2ns2f14workEi", "_ZN4data2v1E", "_Z3fooi", "_Z3foo", "_Z3foo.constprop.0", "_ZN1a1bE.part.0",
+        "__ZN5motor5clampEi", "_ZN01aE", "_ZN1a02bcE", "_Z3maxIiET_S0_S0_", "_ZN3FooIiE3barEv",
+        "_ZN1a1bIiEE", "_Z3fooB5cxx11v", "_ZN3foo3barB5cxx11Ev", "_ZN3FooC2Ev", "_ZN3FooD0Ev",
+        "_ZN3FooplERKS_", "_ZNK3Foo3getEv", "_ZNVK3Foo3getEv", "_ZNR3Foo3getEv", "_ZNSt6vectorIiSaIiEE9push_backERKi",
+        "_ZSt4cout", "_ZN12_GLOBAL__N_13fooEv", "_ZN12_GLOBAL__N_14data1xE", "_ZN8_GLOBAL_1aE", "_ZZ4mainE5count",
+        "_ZL3foov", "_ZTV3Foo", "_ZThn8_N3Foo3barEv", "_ZGVZ4mainE1x", "_ZN4core3fmt5write17h0123456789abcdefE",
+        "_ZN3foo3bar17h05af221e174051e9E", "_ZN3foo17habcE", "_ZN3fo", "_ZN3abcXE", "_ZN3abc", "_Z", "_ZN", "_ZNE",
+        "_Z0a", "_Z01a", "_Z1234567a", "_ZN9999999999aE", "_ZN2ab3cdeME", "_ZN3fooW3modE", "_ZW3mod3foov",
+        "_ZN1aDTcl1bEEE", "_ZN1aUt_E", "_ZN1a3$b$E", "_Z1$", "_Znotmangled", "__Zx", "plain",
+    };
+    for (const char *name : names) {
+        const char *mangled = std::strncmp(name, "__Z", 3) == 0 ? name + 1 : name;
+        char *text = std::strncmp(mangled, "_Z", 2) == 0 ? cplus_demangle(mangled, DMGL_NO_OPTS) : nullptr;
+        const QString expected = QString::fromLatin1(text ? text : mangled);
+        std::free(text);
+        EXPECT_EQ(demangleSymbol(name), expected) << name;
+    }
 }
 
 TEST(ElfImage, SectionTypeNamesAndStrings)

@@ -197,6 +197,8 @@ void SymbolListModel::sortNodes(std::vector<std::unique_ptr<Node>> &nodes, Colum
     // Each row's key is made once: names in upper case (ASCII names fold as they are compared, others
     // are upper-cased here), the other texts asked of the record once rather than at every comparison.
     const std::size_t count = nodes.size();
+    if (count == 0)
+        return;
     const bool numeric = kind == ValueColumn || kind == RangeColumn || kind == SizeColumn;
     bool headings = false;
     for (const auto &n : nodes)

@@ -36,6 +36,46 @@ constexpr TypeName kSectionTypeNames[] = {
     {0xFFFFFFFF, "SHT_HIUSER"},
 };
 
+// A symbol with its name's bytes for the sort by name; `lead` holds the first eight of them as a number
+// that orders as they do (zero after a shorter name), so most comparisons read no name.
+struct NameKey
+{
+    std::uint64_t lead;
+    std::string_view name;
+    std::uint32_t order; // in the table, of the symbols kept
+};
+
+std::uint64_t leadingBytes(std::string_view name)
+{
+    std::uint64_t lead = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        lead = lead << 8 | (i < name.size() ? std::uint8_t(name[i]) : 0u);
+    return lead;
+}
+
+// Sorts the symbols by value keeping the order of equal values: a radix sort of the 32-bit values.
+void sortByValue(std::vector<ElfSymbol *> &symbols)
+{
+    const std::size_t count = symbols.size();
+    std::vector<std::pair<std::uint32_t, ElfSymbol *>> from(count), to(count);
+    for (std::size_t i = 0; i < count; ++i)
+        from[i] = {symbols[i]->value(), symbols[i]};
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::size_t starts[257] = {};
+        for (const auto &e : from)
+            ++starts[((e.first >> shift) & 0xff) + 1];
+        if (std::find(std::begin(starts), std::end(starts), count) != std::end(starts))
+            continue; // one digit for all: this pass would keep the order
+        for (int d = 0; d < 256; ++d)
+            starts[d + 1] += starts[d];
+        for (const auto &e : from)
+            to[starts[(e.first >> shift) & 0xff]++] = e;
+        from.swap(to);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        symbols[i] = from[i].second;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -290,12 +330,12 @@ void ElfImage::readSymbols()
     const ByteReader strings = m_stringTable->reader();
     // Counted in the bytes the file holds: a table of no type has none, whatever size it claims.
     const std::size_t count = symtab->dataSize() / sh.sh_entsize;
-    // Records in one block, reserved for every entry so that it never moves.
-    m_symbolStore.reserve(count);
     // Names are Latin-1, so their bytes sort as the texts do: the sorts compare bytes.
-    std::vector<std::pair<std::string_view, ElfSymbol *>> byName;
+    std::vector<NameKey> byName;
+    std::vector<std::pair<Elf32_Sym, int>> kept; // entry and instruction set, in the table's order
     std::vector<QByteArray> demangledBytes; // the bytes of names the file does not hold
     byName.reserve(count);
+    kept.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         ByteReader r = table.sub(i * sh.sh_entsize, kSymbolSize);
         Elf32_Sym e;
@@ -327,38 +367,48 @@ void ElfImage::readSymbols()
                 continue;
             }
         }
-        m_symbolStore.emplace_back();
-        ElfSymbol *sym = &m_symbolStore.back();
-        sym->entry = e;
-        sym->name = QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
+        int instructionSet = ElfNoCode;
         switch (ELF32_ST_TYPE(e.st_info)) {
         case STT_FUNC:
-            if (e.st_value & 1) {
-                sym->instructionSet = ElfThumbCode;
-                sym->entry.st_value &= ~1u;
-            } else {
-                sym->instructionSet = ElfArmCode;
-            }
+            instructionSet = e.st_value & 1 ? ElfThumbCode : ElfArmCode;
+            e.st_value &= ~1u;
             break;
         case 13: // STT_ARM_TFUNC
         case 15: // STT_ARM_16BIT
-            sym->instructionSet = ElfThumbCode;
+            instructionSet = ElfThumbCode;
             break;
         default:
-            sym->instructionSet = ElfNoCode;
             break;
         }
-        byName.emplace_back(raw, sym);
-        if (e.st_shndx < m_sections.size())
-            m_byAddress.push_back(sym);
+        byName.push_back({leadingBytes(raw), raw, std::uint32_t(kept.size())});
+        kept.emplace_back(e, instructionSet);
     }
-    std::stable_sort(byName.begin(), byName.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    m_byName.reserve(byName.size());
-    for (const auto &entry : byName)
-        m_byName.push_back(entry.second);
-    std::stable_sort(m_byAddress.begin(), m_byAddress.end(),
-                     [](const ElfSymbol *a, const ElfSymbol *b) { return a->value() < b->value(); });
+    // Equal names keep the table's order.
+    std::sort(byName.begin(), byName.end(), [](const NameKey &a, const NameKey &b) {
+        if (a.lead != b.lead)
+            return a.lead < b.lead;
+        const int c = a.name.compare(b.name);
+        return c != 0 ? c < 0 : a.order < b.order;
+    });
+    // The records are made in name order, in one block reserved for all so that none moves: the walks
+    // over the symbols by name, the commonest, read them and their names in the order they lie in memory.
+    m_symbolStore.reserve(kept.size());
+    m_byName.reserve(kept.size());
+    std::vector<ElfSymbol *> inTableOrder(kept.size());
+    for (const NameKey &key : byName) {
+        ElfSymbol &sym = m_symbolStore.emplace_back();
+        sym.entry = kept[key.order].first;
+        sym.instructionSet = kept[key.order].second;
+        sym.name = QString::fromLatin1(key.name.data(), static_cast<qsizetype>(key.name.size()));
+        m_byName.push_back(&sym);
+        inTableOrder[key.order] = &sym;
+    }
+    // By address, equal addresses in the table's order.
+    m_byAddress.reserve(kept.size());
+    for (ElfSymbol *sym : inTableOrder)
+        if (sym->sectionIndex() < m_sections.size())
+            m_byAddress.push_back(sym);
+    sortByValue(m_byAddress);
 }
 
 ElfSection *ElfImage::sectionAt(int index) const

@@ -247,8 +247,9 @@ std::unique_ptr<SymbolInformation> ElfDwarfObjectFileInterface::nextSymbol()
     const auto &symbols = image.symbolsByName();
     while (m_symbolCursor < symbols.size()) {
         const ElfSymbol *s = symbols[m_symbolCursor++];
+        // The image keeps no symbol whose name is empty or starts with "$".
         std::uint32_t kind = 0;
-        if (s->name.isEmpty() || s->name.startsWith(QLatin1Char('$')) || !symbolKind(s->type(), kind))
+        if (!symbolKind(s->type(), kind))
             continue;
         const std::uint16_t section = s->sectionIndex();
         return std::make_unique<ELFSymbolInformation>(kind, s->name, s->value(), s->size(),

@@ -18,6 +18,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 using namespace imagetest;
 
@@ -186,6 +187,30 @@ TEST_P(ElfImageFixtures, SymbolsMatchReadelfAndNm)
                                [](auto *a, auto *b) { return a->name < b->name; }));
     EXPECT_TRUE(std::is_sorted(image.symbolsByAddress().begin(), image.symbolsByAddress().end(),
                                [](auto *a, auto *b) { return a->value() < b->value(); }));
+
+    // Symbols of one name, and symbols at one address, keep the table's order: the two lists are the
+    // table's entries sorted stably by name and by value (those of a section, or undefined, by value).
+    using Entry = std::tuple<QString, std::uint32_t, std::uint32_t>;
+    std::vector<Entry> inTable, addressedInTable, byName, byAddress;
+    for (const ReadelfSymbol &e : readelfSymbols(file)) {
+        if (e.type == QLatin1String("SECTION") || e.name.isEmpty() || e.name.startsWith(QLatin1Char('$')))
+            continue;
+        const Entry entry{demangleSymbol(e.name.toLatin1()),
+                          e.type == QLatin1String("FUNC") ? e.value & ~1u : e.value, e.size};
+        inTable.push_back(entry);
+        if (e.ndx != QLatin1String("ABS") && e.ndx != QLatin1String("COM"))
+            addressedInTable.push_back(entry);
+    }
+    std::stable_sort(inTable.begin(), inTable.end(),
+                     [](const Entry &a, const Entry &b) { return std::get<0>(a) < std::get<0>(b); });
+    std::stable_sort(addressedInTable.begin(), addressedInTable.end(),
+                     [](const Entry &a, const Entry &b) { return std::get<1>(a) < std::get<1>(b); });
+    for (const ElfSymbol *s : image.symbolsByName())
+        byName.emplace_back(s->name, s->value(), s->size());
+    for (const ElfSymbol *s : image.symbolsByAddress())
+        byAddress.emplace_back(s->name, s->value(), s->size());
+    EXPECT_EQ(byName, inTable);
+    EXPECT_EQ(byAddress, addressedInTable);
 
     // nm's defined symbols, by mangled name and value (it clears the Thumb bit as well).
     std::multiset<std::pair<QString, std::uint32_t>> fromNm, ours;

@@ -203,18 +203,10 @@ void SymbolListModel::sortNodes(std::vector<std::unique_ptr<Node>> &nodes, Colum
     bool headings = false;
     for (const auto &n : nodes)
         headings = headings || !n->symbol;
-    std::vector<QString> keys(count), upperNames;
-    if (!numeric || headings)
-        for (std::size_t i = 0; i < count; ++i)
-            keys[i] = text(*nodes[i], kind);
-    if (kind == NameColumn) {
-        // Apart from the keys only where upper case is not made by folding ASCII letters.
-        upperNames.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            if (!isAscii(keys[i]))
-                upperNames[i] = keys[i].toUpper();
-    }
-    auto name = [&](std::size_t i) -> const QString & { return upperNames[i].isNull() ? keys[i] : upperNames[i]; };
+    std::vector<QString> keys(count), upperNames; // upper-case names only once a name needs one
+    auto name = [&](std::size_t i) -> const QString & {
+        return i < upperNames.size() && !upperNames[i].isNull() ? upperNames[i] : keys[i];
+    };
     auto compare = [&](std::size_t a, std::size_t b) {
         const Node &x = *nodes[a], &y = *nodes[b];
         if (!x.symbol || !y.symbol)
@@ -236,19 +228,29 @@ void SymbolListModel::sortNodes(std::vector<std::unique_ptr<Node>> &nodes, Colum
         const int c = compare(a, b);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     };
+    // Without headings the rows are merged from the runs already in order: the file lists its symbols
+    // in name order, which differs from the order wanted in few places (upper case before '_'). The
+    // runs are found as the keys are made, while the previous key is still at hand.
+    std::vector<std::size_t> runs{0};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!numeric || headings)
+            keys[i] = text(*nodes[i], kind);
+        // Apart from the keys only where upper case is not made by folding ASCII letters.
+        if (kind == NameColumn && !isAscii(keys[i])) {
+            if (upperNames.empty())
+                upperNames.resize(count);
+            upperNames[i] = keys[i].toUpper();
+        }
+        if (!headings && i > 0 && before(i, i - 1))
+            runs.push_back(i);
+    }
+    runs.push_back(count);
     std::vector<std::size_t> permutation(count);
     for (std::size_t i = 0; i < count; ++i)
         permutation[i] = i;
     if (headings) {
         std::stable_sort(permutation.begin(), permutation.end(), before);
     } else {
-        // The file lists its symbols in name order, which differs from the order wanted in few places
-        // (upper case before '_'): the rows are merged from the runs already in order.
-        std::vector<std::size_t> runs{0};
-        for (std::size_t i = 1; i < count; ++i)
-            if (before(i, i - 1))
-                runs.push_back(i);
-        runs.push_back(count);
         while (runs.size() > 2) {
             std::vector<std::size_t> merged{0};
             for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {

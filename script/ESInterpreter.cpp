@@ -1163,17 +1163,35 @@ void ESContext::execute(ESCodeBlock *block)
                     // case, goes the general way.
                     {
                         ESAtom *const a = ATOM(operand16(code + pc));
-                        const ESObject *holder = nullptr;
+                        const ESProperty *p = nullptr;
                         if (ACC_TAG == TagObject) {
                             const ESObject *const o = ACC_OBJECT;
                             const ESClass *const k = o->klass;
-                            if (k->baseRead || (k == stringClass && a != ESAtom::length))
-                                holder = o;
+                            if (k->baseRead) {
+                                p = hintedMethod(block, pc + 4, o, a);
+                            } else if (k == stringClass && a != ESAtom::length) {
+                                p = hintedMethod(block, pc + 4, o, a);
+                                // String.fromCharCode(c) of a code of Latin-1, whose character's atom
+                                // is kept at hand (the whole part of c is the code, as the quick form
+                                // takes it); looked for on the string class alone, which costs the
+                                // calls on other objects nothing
+                                const ESCode *inlineCode;
+                                if (p && p->value.tag == TagObject && (inlineCode = p->value.object->callCode) &&
+                                    inlineCode->inlineForm == ESCode::CharacterOfCode && operand16(code + pc + 2) == 1 &&
+                                    STACK_AT(-1).tag == TagNumber && STACK_AT(-1).number >= 0 &&
+                                    STACK_AT(-1).number < 256) {
+                                    if (ESAtom *const ch = ESAtom::cachedCharacters[uint32_t(STACK_AT(-1).number)]) {
+                                        pc += 4;
+                                        SP_ADD(-1);
+                                        SET_ACC(ESValue::fromAtom(ch));
+                                        NEXT_PURE;
+                                    }
+                                }
+                            }
                         } else if ((ACC_TAG == TagString || ACC_TAG == TagAtom) && a != ESAtom::length) {
-                            holder = stringPrototype;
+                            p = hintedMethod(block, pc + 4, stringPrototype, a);
                         }
-                        if (const ESProperty *p = holder ? hintedMethod(block, pc + 4, holder, a) : nullptr;
-                            p && p->value.tag == TagObject) {
+                        if (p && p->value.tag == TagObject) {
                             const ESCode *const quickCode = p->value.object->callCode;
                             const int n = int(operand16(code + pc + 2));
                             if (quickCode && quickCode->quickPlain && STACK_ROOM(std::max(0, quickCode->paramCount - n) + 1)) {

@@ -203,6 +203,7 @@ void ESNativeString::initialize(ESContext *c)
             ->callCode;
     fromCharCode->quick = quickFromCharCode;
     fromCharCode->quickPlain = true;
+    fromCharCode->inlineForm = ESCode::CharacterOfCode;
     // (plain: the quick forms whose results are numbers and atoms)
     struct M { const char *name; int count; ESCode::Quick quick; bool plain; };
     static const M methods[] = {

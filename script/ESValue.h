@@ -362,6 +362,10 @@ struct ESCode
     // Whether the quick form makes nothing (no record, no entry) and reads none of the context's
     // registers: the interpreter may call it on its own copies of them, with nothing to count after.
     bool quickPlain = false;
+    // Quick forms the interpreter runs in line, without the call, in the cases it checks itself (any
+    // other goes to quick): the character of one code given as a number (String.fromCharCode).
+    enum InlineForm : uint8_t { NoInlineForm, CharacterOfCode };
+    InlineForm inlineForm = NoInlineForm;
 
     explicit ESCode(ESCodeBlock *block);
     explicit ESCode(int argumentCount);

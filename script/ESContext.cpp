@@ -4,6 +4,8 @@
 #include "script/ESCompiler.h"
 #include "script/ESNatives.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <new>
 #include <typeinfo>
@@ -59,6 +61,27 @@ ESContext::~ESContext()
     delete static_cast<ESActivation *>(activationClass);
 }
 
+// The room is mapped apart from the heap: its pages are touched only as deep as calls go, and the
+// heap's own blocks stay where they would be without it.
+void ESFrameStack::reserve(size_t room)
+{
+    if (m_storage)
+        return;
+    const size_t bytes = room * sizeof(ESInlineFrame);
+    void *mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    m_storage = static_cast<ESInlineFrame *>(mapped);
+    m_end = m_storage;
+    m_limit = m_storage + room;
+}
+
+ESFrameStack::~ESFrameStack()
+{
+    if (m_storage)
+        ::munmap(m_storage, size_t(m_limit - m_storage) * sizeof(ESInlineFrame));
+}
+
 ESContext *ESContext::create(ESObject *global, ESContext *x)
 {
     if (!x)
@@ -109,6 +132,7 @@ ESContext *ESContext::create(ESObject *global, ESContext *x)
 
     x->stack = new ESValue[StackCapacity];
     x->stackCapacity = StackCapacity;
+    x->inlineFrames.reserve(StackCapacity + 1);
     x->stackPointer = 0;
     x->scopeChain = nullptr;
     x->argumentBase = nullptr;

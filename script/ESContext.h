@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -37,6 +38,8 @@ struct ESSavedFrame
 // The caller of a script function that runs in its caller's interpreter loop: what the end of
 // the call gives back (as callFunction's frame would) and where the caller goes on. The collector
 // reads the objects as roots.
+// Where the caller's stack goes on after the return is where the callee's arguments begin: the
+// callee's argument base, which the record does not keep again.
 struct ESInlineFrame
 {
     ESObject *callee;
@@ -45,48 +48,45 @@ struct ESInlineFrame
     ESObject *thisObject;
     ESValue *argumentBase;
     int32_t argumentCount;
-    int32_t sp;
+    int32_t pc;
     // where the callee's try blocks begin among the context's
     size_t handlerBase;
     ESCodeBlock *block;
-    int32_t pc;
-    // Left unset: the call that makes one sets every field.
-    ESInlineFrame() {}
 };
 
-// The callers waiting in interpreter loops, innermost last: a stack that grows by doubling, whose
-// push after a look at its room checks nothing more.
+// The callers waiting in interpreter loops, innermost last. Each of them holds at least one slot of
+// the VM stack below its callee's arguments (the top it had), so a stack of n slots never has more
+// than n callers waiting: the room for as many is set aside once (see reserve), and a push looks at
+// it no more (the general calls check it all the same).
 class ESFrameStack
 {
 public:
-    size_t size() const { return size_t(m_end - m_storage.get()); }
-    bool empty() const { return m_end == m_storage.get(); }
-    bool hasRoom() const { return m_end < m_limit; }
+    ESFrameStack() = default;
+    ~ESFrameStack();
+    ESFrameStack(const ESFrameStack &) = delete;
+    ESFrameStack &operator=(const ESFrameStack &) = delete;
+    size_t size() const { return size_t(m_end - m_storage); }
+    bool empty() const { return m_end == m_storage; }
     ESInlineFrame &back() { return m_end[-1]; }
     void pop_back() { --m_end; }
     ESInlineFrame &push()
     {
         if (m_end == m_limit)
-            grow();
+            throw ESFatalError(QStringLiteral("virtual machine stack too small"));
         return *m_end++;
     }
-    // (where hasRoom() said so)
-    ESInlineFrame &pushInRoom() { return *m_end++; }
-    const ESInlineFrame *begin() const { return m_storage.get(); }
+    ESInlineFrame &pushInRoom()
+    {
+        assert(m_end < m_limit);
+        return *m_end++;
+    }
+    // Room for that many callers (once, while none waits).
+    void reserve(size_t room);
+    const ESInlineFrame *begin() const { return m_storage; }
     const ESInlineFrame *end() const { return m_end; }
 
 private:
-    void grow()
-    {
-        const size_t n = size(), room = n ? 2 * n : 16;
-        std::unique_ptr<ESInlineFrame[]> bigger(new ESInlineFrame[room]);
-        std::copy(m_storage.get(), m_end, bigger.get());
-        m_storage = std::move(bigger);
-        m_end = m_storage.get() + n;
-        m_limit = m_storage.get() + room;
-    }
-
-    std::unique_ptr<ESInlineFrame[]> m_storage;
+    ESInlineFrame *m_storage = nullptr;
     ESInlineFrame *m_end = nullptr;
     ESInlineFrame *m_limit = nullptr;
 };

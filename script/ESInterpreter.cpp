@@ -669,7 +669,6 @@ void ESContext::execute(ESCodeBlock *block)
         caller.scope = scopeChain;                                                                      \
         caller.argumentBase = argumentBase;                                                             \
         caller.argumentCount = argumentCount;                                                           \
-        caller.sp = (calleeBase);                                                                       \
         caller.handlerBase = handlers.size();                                                           \
         caller.block = block;                                                                           \
         caller.pc = pc;                                                                                 \
@@ -727,8 +726,14 @@ void ESContext::execute(ESCodeBlock *block)
         SET_SLOW_STEP(slowStep || inlineAllocates);                                                     \
     } while (0)
     // Back to the caller of the function running in this loop, as the end of callFunction would
-    // leave it.
+    // leave it: its stack where the callee's arguments began.
 #define LEAVE_INLINE_FRAME()                                                                            \
+    do {                                                                                                \
+        stackPointer = int32_t(argumentBase - stack);                                                   \
+        RESTORE_CALLER();                                                                               \
+    } while (0)
+    // The same but for the stack pointer.
+#define RESTORE_CALLER()                                                                                \
     do {                                                                                                \
         const ESInlineFrame &frame = inlineFrames.back();                                               \
         if (handlers.size() > frame.handlerBase)                                                        \
@@ -737,7 +742,6 @@ void ESContext::execute(ESCodeBlock *block)
         argumentBase = frame.argumentBase;                                                              \
         argumentCount = frame.argumentCount;                                                            \
         scopeChain = frame.scope;                                                                       \
-        stackPointer = frame.sp;                                                                        \
         pc = frame.pc;                                                                                  \
         ENTER_CODE(frame.block);                                                                        \
         inlineFrames.pop_back();                                                                        \
@@ -751,11 +755,9 @@ void ESContext::execute(ESCodeBlock *block)
     // instruction, as after ENTER_INLINE.
 #define ENTER_QUICK(calleeObject, thisArgument, count)                                                  \
     if (ESCode *const quickCode = (calleeObject)->callCode;                                             \
-        !quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                                   \
-        inlineFrames.hasRoom()) {                                                                       \
+        !quickCode->activation && STACK_ROOM(quickCode->frameRoom)) {                                   \
         QUICK_FRAME(calleeObject, thisArgument, count, quickCode, (void)0);                             \
-    } else if (quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                             \
-               inlineFrames.hasRoom()) {                                                                \
+    } else if (quickCode->activation && STACK_ROOM(quickCode->frameRoom)) {                             \
         QUICK_FRAME(calleeObject, thisArgument, count, quickCode, QUICK_ACTIVATION(quickCode));          \
     }
     // The scope of QUICK_FRAME for a callee that keeps its names in an activation: a small one made in
@@ -807,6 +809,9 @@ void ESContext::execute(ESCodeBlock *block)
     ES_LOOP_BOUND ESValue *top ES_LOOP_REGISTER("r13") = nullptr;
     ESValue *stk = nullptr;
     ESValue *stackLimit = nullptr;
+    // The limit of the quick calls' frames: none fits where the host is asked (its calls go the
+    // general way, which asks it before the callee's first instruction).
+    ESValue *const callLimit = asksHost ? stack : stack + stackCapacity;
     // The global object's entries: they move only when it grows, on the context's registers.
     ESProperty *globals = nullptr;
 #define ACC_TAG accTag
@@ -1265,9 +1270,8 @@ void ESContext::execute(ESCodeBlock *block)
                         ESObject *callee;
                         ESCode *callCode;
                         // (only native functions have a method number, and their code no frame room)
-                        if (f.tag == TagObject && (callee = f.object) && (callCode = callee->callCode) &&
-                            !asksHost) {
-                            if (stackLimit - top > callCode->stackFrameRoom && inlineFrames.hasRoom()) {
+                        if (f.tag == TagObject && (callee = f.object) && (callCode = callee->callCode)) {
+                            if (callLimit - top > callCode->stackFrameRoom) {
                                 const int n = int(operand16(code + pc + 2));
                                 STORE_ACC(STACK_AT(0));
                                 SP_ADD(1);
@@ -1281,7 +1285,6 @@ void ESContext::execute(ESCodeBlock *block)
                                 caller.scope = scopeChain;
                                 caller.argumentBase = argumentBase;
                                 caller.argumentCount = argumentCount;
-                                caller.sp = int32_t(arguments - stk);
                                 caller.handlerBase = handlers.size();
                                 caller.block = block;
                                 caller.pc = pc + 4;
@@ -1309,7 +1312,7 @@ void ESContext::execute(ESCodeBlock *block)
                     {
                         ESObject *const callee = globals[operand16(code + pc)].value.object;
                         ESCode *const quickCode = callee->callCode;
-                        if (stackLimit - top > quickCode->activationFrameRoom && inlineFrames.hasRoom()) {
+                        if (callLimit - top > quickCode->activationFrameRoom) {
                             const int n = int(operand16(code + pc + 2));
                             pc += 4;
                             STORE_ACC(STACK_AT(0));
@@ -1982,8 +1985,13 @@ void ESContext::execute(ESCodeBlock *block)
                     [[fallthrough]];
                 case OP_RET: OPLABEL(RET)
                     if (inlineFrames.size() > frameBase) {
+#if defined(__GNUC__)
+                        // (the stack pointer on the local copy alone)
+                        top = argumentBase;
+                        RESTORE_CALLER();
+#else
                         LEAVE_INLINE_FRAME();
-                        SET_STACK_INDEX(stackPointer);
+#endif
                         NEXT_PURE;
                     }
                     // the usual end of a call of a repeated call (a number, nothing owed): its
@@ -2098,6 +2106,7 @@ void ESContext::execute(ESCodeBlock *block)
 #undef ATOM
 #undef ENTER_CODE
 #undef LEAVE_INLINE_FRAME
+#undef RESTORE_CALLER
 #undef ENTER_INLINE
 #undef globals
 #undef ACC_TAG

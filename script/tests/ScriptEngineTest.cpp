@@ -643,6 +643,14 @@ TEST_F(Engine, DeepRecursionGivesStackErrorAndContextStaysUsable)
     EXPECT_THROW(run("var m = {f: function (n) { return this.f(n + 1) + 1; }}; m.f(0);"), ESFatalError);
     EXPECT_EQ(context->stackPointer, sp);
     EXPECT_EQ(eval("var h = {f: function (n) { return n == 0 ? 0 : 1 + this.f(n - 1); }}; h.f(100)"), "100");
+    // the callers that take the least of the stack (no arguments, no locals): as many of them wait as
+    // the stack has room for
+    for (const char *s : {"function z() { return z(); } z();", "var w = {f: function () { return this.f(); }}; w.f();",
+                          "function y() { return 1 + y(); } y();"}) {
+        EXPECT_THROW(run(s), ESFatalError) << s;
+        EXPECT_EQ(context->stackPointer, sp) << s;
+    }
+    EXPECT_EQ(eval("function x() { return 7; } x()"), "7");
     // through native code (sort comparison and conversions) as well
     EXPECT_THROW(run("var o = {}; o.valueOf = function () { return o * 2; }; o * 2;"), ESFatalError);
     EXPECT_EQ(context->stackPointer, sp);

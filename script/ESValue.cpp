@@ -124,6 +124,8 @@ ESAtom *ESAtom::fromUintSlow(uint32_t n)
         if (n >= t.integers.size())
             t.integers.resize(std::min<size_t>(IntegerCacheLimit, std::max<size_t>(size_t(n) + 1, t.integers.size() * 2)));
         t.integers[n] = a;
+        // (the index of a cached name is known: see ESPropertyIndex::find)
+        a->arrayIndex = int64_t(n);
         cachedIntegers = t.integers.data();
         cachedIntegerCount = t.integers.size();
     }
@@ -171,7 +173,9 @@ void ESObject::append(ESAtom *name, uint32_t attributes, const ESValue &v)
     }
     properties.push_back(ESProperty{name, attributes, v});
     if (index) {
-        if ((index->used + 1) * 2 > index->table.size())
+        if (index->continuesElements(name, properties.size() - 1))
+            ++index->elements;
+        else if ((index->used + 1) * 2 > index->table.size())
             index->rebuild(properties);
         else if (name)
             index->insert(name, int32_t(properties.size() - 1), true);

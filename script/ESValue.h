@@ -388,19 +388,43 @@ struct ESPropertyIndex
     };
     std::vector<Slot> table;
     size_t used = 0;
+    // In a list whose first entry was length when the index was built (an array's), entries 1 to
+    // elements were written as elements 0 to elements - 1 under their cached names: each is found
+    // at its position while its name is there (not deleted), and the table leaves them out.
+    uint32_t elements = 0;
+    bool lengthFirst = false;
 
     static size_t hash(ESAtom *a) { return (reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ULL; }
 
+    // Whether a new entry at position, of that name, goes on with the elements in place.
+    bool continuesElements(ESAtom *name, size_t position) const
+    {
+        return lengthFirst && position == size_t(elements) + 1 && elements < ESAtom::cachedIntegerCount && name &&
+               name == ESAtom::cachedIntegers[elements];
+    }
     void rebuild(const ESPropertyList &props)
     {
+        elements = 0;
+        lengthFirst = !props.empty() && props[0].name == ESAtom::length;
+        for (size_t at = 1; at < props.size() && continuesElements(props[at].name, at); ++at)
+            ++elements;
         size_t cap = 16;
-        while (cap < props.size() * 2 + 2)
+        while (cap < (props.size() - elements) * 2 + 2)
             cap *= 2;
         table.assign(cap, Slot{nullptr, -1});
         used = 0;
         for (size_t i = 0; i < props.size(); ++i)
-            if (props[i].name)
+            if (props[i].name && (i == 0 || i > elements))
                 insert(props[i].name, int32_t(i), false);
+    }
+    // The position of the name: one of the elements in place, or the table's.
+    int32_t find(ESAtom *a, const ESPropertyList &props) const
+    {
+        // (-1 and -2, no index or not yet known, are no element's: a cached name's is always known)
+        const uint64_t x = uint64_t(a->arrayIndex);
+        if (x < elements && props[size_t(x) + 1].name == a)
+            return int32_t(x) + 1;
+        return find(a);
     }
     int32_t find(ESAtom *a) const
     {
@@ -489,7 +513,7 @@ public:
     int find(ESAtom *atom) const
     {
         if (index) {
-            const int i = index->find(atom);
+            const int i = index->find(atom, properties);
             if (i >= 0 || !prototypePending)
                 return i;
         } else {

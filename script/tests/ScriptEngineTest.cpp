@@ -76,6 +76,45 @@ TEST_F(Engine, ManyPropertiesKeepFirstMatchSemantics)
     }
 }
 
+// The elements of a long array that follow its length in order are found at their places, beside
+// the index that holds the other names: what deletes, writes of the same names again, a shortened
+// length, elements written out of order, an index built again, and an object that is no array but
+// holds its length first leave there reads as the list in order would.
+TEST_F(Engine, ElementsInPlaceBesideTheIndexReadAsTheList)
+{
+    ASSERT_EQ(run(R"(
+function keys(o) { var k = ''; for (var p in o) k += p + ','; return k; }
+function elements(o, n) {
+  var s = '';
+  for (var i = 0; i < n; i++)
+    s += (o.hasOwnProperty(i) ? o[i] : '-') + ' ';
+  return s + o.length;
+}
+)").type, ESCompletion::Normal);
+    struct Case { const char *script; const char *result; };
+    const Case cases[] = {
+        {"var a = []; for (var i = 0; i < 16; i++) a.push(i); delete a[5]; var r = elements(a, 17); a[5] = 'x';\n"
+         "r + '|' + elements(a, 17) + '|' + keys(a)",
+         "0 1 2 3 4 - 6 7 8 9 10 11 12 13 14 15 - 16|0 1 2 3 4 x 6 7 8 9 10 11 12 13 14 15 - 16|"
+         "length,0,1,2,3,4,6,7,8,9,10,11,12,13,14,15,5,"},
+        {"var b = []; b[1] = 'b'; b.length = 1; for (var i = 0; i < 16; i++) b.push(i); elements(b, 18) + '|' + keys(b)",
+         "- 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 - 17|length,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,"},
+        {"var c = []; for (var i = 0; i < 16; i++) c[i] = i; c.length = 5; c.push('x'); c + '|' + c[6] + '|' + elements(c, 17)",
+         "0,1,2,3,4,x|6|0 1 2 3 4 x 6 7 8 9 10 11 12 13 14 15 - 6"},
+        {"var d = []; for (var i = 0; i < 14; i++) d.push(i); d[16] = 'y'; d[14] = 'z'; d[15] = 'w';\n"
+         "elements(d, 17) + '|' + keys(d)",
+         "0 1 2 3 4 5 6 7 8 9 10 11 12 13 z w y 17|length,0,1,2,3,4,5,6,7,8,9,10,11,12,13,16,14,15,"},
+        {"var e = []; for (var i = 0; i < 16; i++) e.push(i); delete e[3]; for (var i = 0; i < 20; i++) e['p' + i] = i;\n"
+         "var r = elements(e, 16); e[3] = 'w'; r + '|' + elements(e, 16) + '|' + e.p19 + '|' + keys(e).slice(-14)",
+         "0 1 2 - 4 5 6 7 8 9 10 11 12 13 14 15 16|0 1 2 w 4 5 6 7 8 9 10 11 12 13 14 15 16|19|p17,p18,p19,3,"},
+        {"var o = {length: 0}; for (var i = 0; i < 16; i++) o[i] = i; delete o[2]; o.push = Array.prototype.push;\n"
+         "o.push('p'); o[2] = 'q'; elements(o, 17) + '|' + keys(o)",
+         "p 1 q 3 4 5 6 7 8 9 10 11 12 13 14 15 - 0|length,0,1,3,4,5,6,7,8,9,10,11,12,13,14,15,push,2,"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
 TEST_F(Engine, PropertiesKeepOrderAttributesAndValuesAsTheListGrowsPastTheRecord)
 {
     // records recycled between the objects, so that each list starts in a used record

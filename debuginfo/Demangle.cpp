@@ -23,7 +23,7 @@ bool mayBeRustName(const char *name)
 
 // Reads a <source-name> (length, then that many bytes) at `at` and copies its bytes to `out`; false
 // when there is none, or when it is a name the demangler spells otherwise (an anonymous namespace's).
-bool copySourceName(const char *&at, char *&out)
+bool copySourceName(const char *&at, const char *end, char *&out)
 {
     std::size_t length = 0;
     int digits = 0;
@@ -32,7 +32,7 @@ bool copySourceName(const char *&at, char *&out)
             return false;
         length = length * 10 + std::size_t(*at - '0');
     }
-    if (length == 0 || strnlen(at, length) < length || std::strncmp(at, "_GLOBAL_", 8) == 0)
+    if (length == 0 || std::size_t(end - at) < length || (length >= 8 && std::memcmp(at, "_GLOBAL_", 8) == 0))
         return false;
     std::memcpy(out, at, length);
     out += length;
@@ -51,12 +51,13 @@ bool demanglePlainName(const char *mangled, qsizetype size, QByteArray &text)
     char *const start = text.data();
     char *out = start;
     const char *at = mangled + 2;
+    const char *const end = mangled + std::strlen(mangled);
     bool done = false;
     if (*at == 'N') {
         ++at;
         if (*at >= '1' && *at <= '9') {
             for (;;) {
-                if (!copySourceName(at, out))
+                if (!copySourceName(at, end, out))
                     break;
                 if (*at == 'E') {
                     done = true;
@@ -68,7 +69,7 @@ bool demanglePlainName(const char *mangled, qsizetype size, QByteArray &text)
                 *out++ = ':';
             }
         }
-    } else if (*at >= '1' && *at <= '9' && copySourceName(at, out)) {
+    } else if (*at >= '1' && *at <= '9' && copySourceName(at, end, out)) {
         done = *at != 'I' && *at != 'B';
     }
     if (done)

@@ -36,19 +36,19 @@ constexpr TypeName kSectionTypeNames[] = {
     {0xFFFFFFFF, "SHT_HIUSER"},
 };
 
-// A symbol with its name's bytes for the sort by name; `lead` holds the first eight of them as a number
-// that orders as they do (zero after a shorter name), so most comparisons read no name.
+// A symbol with its name's bytes for the sort by name; `lead` holds the first sixteen of them as two
+// numbers that order as they do (zero after a shorter name), so most comparisons read no name.
 struct NameKey
 {
-    std::uint64_t lead;
+    std::uint64_t lead[2];
     std::string_view name;
     std::uint32_t order; // in the table, of the symbols kept
 };
 
-std::uint64_t leadingBytes(std::string_view name)
+std::uint64_t leadingBytes(std::string_view name, std::size_t from)
 {
     std::uint64_t lead = 0;
-    for (std::size_t i = 0; i < 8; ++i)
+    for (std::size_t i = from; i < from + 8; ++i)
         lead = lead << 8 | (i < name.size() ? std::uint8_t(name[i]) : 0u);
     return lead;
 }
@@ -380,13 +380,15 @@ void ElfImage::readSymbols()
         default:
             break;
         }
-        byName.push_back({leadingBytes(raw), raw, std::uint32_t(kept.size())});
+        byName.push_back({{leadingBytes(raw, 0), leadingBytes(raw, 8)}, raw, std::uint32_t(kept.size())});
         kept.emplace_back(e, instructionSet);
     }
     // Equal names keep the table's order.
     std::sort(byName.begin(), byName.end(), [](const NameKey &a, const NameKey &b) {
-        if (a.lead != b.lead)
-            return a.lead < b.lead;
+        if (a.lead[0] != b.lead[0])
+            return a.lead[0] < b.lead[0];
+        if (a.lead[1] != b.lead[1])
+            return a.lead[1] < b.lead[1];
         const int c = a.name.compare(b.name);
         return c != 0 ? c < 0 : a.order < b.order;
     });
@@ -395,7 +397,11 @@ void ElfImage::readSymbols()
     m_symbolStore.reserve(kept.size());
     m_byName.reserve(kept.size());
     std::vector<ElfSymbol *> inTableOrder(kept.size());
-    for (const NameKey &key : byName) {
+    for (std::size_t i = 0; i < byName.size(); ++i) {
+        // The names lie in the table's order: the ones a few steps ahead are asked for meanwhile.
+        if (i + 8 < byName.size())
+            __builtin_prefetch(byName[i + 8].name.data());
+        const NameKey &key = byName[i];
         ElfSymbol &sym = m_symbolStore.emplace_back();
         sym.entry = kept[key.order].first;
         sym.instructionSet = kept[key.order].second;

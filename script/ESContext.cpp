@@ -862,7 +862,9 @@ void ESContext::putIndexSlow(ESObject *object, uint32_t i, const ESValue &value)
     // step (the base write, then the length).
     if (object->klass == arrayClass && !object->callCode && i < 2147483647u && !props.empty() &&
         props[0].name == ESAtom::length && props[0].value.tag == TagNumber) {
-        const int at = object->find(atom);
+        // (right after the elements in place, when they fill the list, no entry has the name)
+        const ESPropertyIndex *index = object->index;
+        const int at = index && index->elements == i && props.size() == size_t(i) + 1 ? -1 : object->find(atom);
         if (at < 0) {
             object->append(atom, 0, value);
         } else {

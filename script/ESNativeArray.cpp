@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -61,10 +60,10 @@ inline void pollStop(ESContext *c, uint64_t i)
         c->checkStop();
 }
 
-// push: the values after the last element (the length given, len, or read); the new length.
-double pushElements(ESContext *c, ESObject *o, int n, const ESValue *values, std::optional<uint32_t> given = {})
+// push: the values after the last element; the new length.
+double pushElements(ESContext *c, ESObject *o, int n, const ESValue *values)
 {
-    const uint32_t len = given ? *given : lengthOf(c, o);
+    const uint32_t len = lengthOf(c, o);
     for (int i = 0; i < n; ++i) {
         const uint64_t at = uint64_t(len) + uint64_t(i);
         if (at > 0xFFFFFFFFu) // (past the 32-bit names: the name is the position's text)
@@ -86,8 +85,12 @@ bool quickPush(ESContext *c, const ESValue &thisValue, int n, ESValue *args)
         o->properties[0].name != ESAtom::length || o->properties[0].value.tag != TagNumber ||
         !(o->properties[0].value.number >= 0 && o->properties[0].value.number + n < 2147483647.0))
         return false;
-    // (a length from 0 to 2^31 converts to itself, less any fraction)
-    args[0] = ESValue::fromNumber(pushElements(c, o, n, args, uint32_t(o->properties[0].value.number)));
+    // (a length from 0 to 2^31 converts to itself, less any fraction; the array's own write finds
+    // an element in place as well)
+    const uint32_t len = uint32_t(o->properties[0].value.number);
+    for (int i = 0; i < n; ++i)
+        c->putIndexSlow(o, len + uint32_t(i), args[i]);
+    args[0] = ESValue::fromNumber(double(len) + n);
     return true;
 }
 } // namespace

@@ -14,8 +14,41 @@ QString esFormatGeneral(double value, int precision)
     return QString::fromStdString(formatDouble(value, format.c_str()));
 }
 
+namespace {
+// The digits of 0 to 99 by twos.
+const char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+} // namespace
+
 int esIntegerText(double x, char16_t *out)
 {
+    // (the usual ones, counts and indexes below 10000, told apart by their size alone)
+    if (x >= 0 && x < 10000) {
+        const unsigned v = unsigned(x);
+        if (double(v) == x) {
+            if (v < 10) {
+                out[0] = char16_t('0' + v);
+                return 1;
+            }
+            if (v < 100) {
+                out[0] = char16_t(digitPairs[v * 2]);
+                out[1] = char16_t(digitPairs[v * 2 + 1]);
+                return 2;
+            }
+            const unsigned high = v / 100, low = (v % 100) * 2;
+            const int length = v < 1000 ? 3 : 4;
+            if (length == 3) {
+                out[0] = char16_t('0' + high);
+            } else {
+                out[0] = char16_t(digitPairs[high * 2]);
+                out[1] = char16_t(digitPairs[high * 2 + 1]);
+            }
+            out[length - 2] = char16_t(digitPairs[low]);
+            out[length - 1] = char16_t(digitPairs[low + 1]);
+            return length;
+        }
+    }
     // Within the range the conversion is exact just for integral values.
     if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0))
         return 0;
@@ -31,20 +64,17 @@ int esIntegerText(double x, char16_t *out)
         ++digits;
     length += digits;
     // two digits at a time from the end
-    static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                "8081828384858687888990919293949596979899";
     char16_t *p = out + length;
     while (magnitude >= 100) {
         const unsigned pair = unsigned(magnitude % 100) * 2;
         magnitude /= 100;
         p -= 2;
-        p[0] = char16_t(pairs[pair]);
-        p[1] = char16_t(pairs[pair + 1]);
+        p[0] = char16_t(digitPairs[pair]);
+        p[1] = char16_t(digitPairs[pair + 1]);
     }
     if (magnitude >= 10) {
-        p[-2] = char16_t(pairs[magnitude * 2]);
-        p[-1] = char16_t(pairs[magnitude * 2 + 1]);
+        p[-2] = char16_t(digitPairs[magnitude * 2]);
+        p[-1] = char16_t(digitPairs[magnitude * 2 + 1]);
     } else {
         p[-1] = char16_t('0' + magnitude);
     }

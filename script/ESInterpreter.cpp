@@ -648,10 +648,12 @@ void ESContext::execute(ESCodeBlock *block)
     // The frame's arguments (at argumentBase) and locals stay where they are while the code runs.
 #define LOCAL_SLOT(i) argumentBase[argumentCount + int32_t(i)]
     // Script functions called from here run in this loop (see callInLoop); their callers wait in
-    // inlineFrames above frameBase, each with where its callee's try blocks begin.
-    const size_t frameBase = inlineFrames.size();
+    // inlineFrames above frameBase, each with where its callee's try blocks begin. (The frames stay
+    // where they are: the end of those below is one address for the whole run.)
+    const ESInlineFrame *const frameBase = inlineFrames.end();
+#define CALLER_IN_LOOP (inlineFrames.end() > frameBase)
     // Where the running function's try blocks begin.
-#define HANDLER_BASE (inlineFrames.size() > frameBase ? inlineFrames.back().handlerBase : level.handlerBase)
+#define HANDLER_BASE (CALLER_IN_LOOP ? inlineFrames.back().handlerBase : level.handlerBase)
     // The running code and its frame, from the registers: at the start and when a caller resumes.
 #define ENTER_CODE(b)                                                                                   \
     do {                                                                                                \
@@ -1573,7 +1575,7 @@ void ESContext::execute(ESCodeBlock *block)
                             // a return of the same name right after it, to a caller in this loop (the
                             // usual counter): the entry just written is what RETW would read
                             if (code[pc + 13] == OP_RETW && operand16(code + pc + 14) == operand16(code + pc) &&
-                                inlineFrames.size() > frameBase) {
+                                CALLER_IN_LOOP) {
                                 pc += 14;
                                 SET_ACC(p->value);
                                 goto op_RET;
@@ -1615,7 +1617,7 @@ void ESContext::execute(ESCodeBlock *block)
                     // the name by its hint: the value straight to the return; else straight on to the
                     // GETW and RET, so that a host asked after every instruction sees those alone.
 #if defined(__GNUC__)
-                    if (!asksHost && inlineFrames.size() > frameBase) {
+                    if (!asksHost && CALLER_IN_LOOP) {
                         if (const ESProperty *p = hintedName(this, block, pc + 5, ATOM(operand16(code + pc)))) {
                             SET_ACC(p->value);
                             goto op_RET;
@@ -1984,7 +1986,7 @@ void ESContext::execute(ESCodeBlock *block)
                     LPUSH(ESValue());
                     [[fallthrough]];
                 case OP_RET: OPLABEL(RET)
-                    if (inlineFrames.size() > frameBase) {
+                    if (CALLER_IN_LOOP) {
 #if defined(__GNUC__)
                         // (the stack pointer on the local copy alone)
                         top = argumentBase;
@@ -2070,7 +2072,7 @@ void ESContext::execute(ESCodeBlock *block)
             }
         } catch (const ESException &e) {
             // callers waiting in this loop whose callee has no try block open take the throw on
-            while (inlineFrames.size() > frameBase && handlers.size() == inlineFrames.back().handlerBase)
+            while (CALLER_IN_LOOP && handlers.size() == inlineFrames.back().handlerBase)
                 LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw;
@@ -2086,7 +2088,7 @@ void ESContext::execute(ESCodeBlock *block)
             } catch (const ESException &e) {
                 error = e.value;
             }
-            while (inlineFrames.size() > frameBase && handlers.size() == inlineFrames.back().handlerBase)
+            while (CALLER_IN_LOOP && handlers.size() == inlineFrames.back().handlerBase)
                 LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw ESException(error);
@@ -2095,7 +2097,7 @@ void ESContext::execute(ESCodeBlock *block)
             pc = resume;
         } catch (...) {
             // anything else leaves the loop: its callers go back as the ends of their calls would
-            while (inlineFrames.size() > frameBase)
+            while (CALLER_IN_LOOP)
                 LEAVE_INLINE_FRAME();
             throw;
         }
@@ -2103,6 +2105,7 @@ void ESContext::execute(ESCodeBlock *block)
 #undef FRAME_SLOT
 #undef LOCAL_SLOT
 #undef HANDLER_BASE
+#undef CALLER_IN_LOOP
 #undef ATOM
 #undef ENTER_CODE
 #undef LEAVE_INLINE_FRAME

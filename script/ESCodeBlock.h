@@ -79,7 +79,10 @@ enum ESOperandKind : uint8_t {
     /* a global's property read and written as one step, ahead of the general GETG and GETF or PUTF */ \
     X(GETGF, OpGlobal, OpAtom) X(PUTGF, OpGlobal, OpAtom)                                             \
     /* the sum of a value and a global as one step, ahead of the general GETG and ADD */               \
-    X(ADDG, OpGlobal, OpNone)
+    X(ADDG, OpGlobal, OpNone)                                                                          \
+    /* a call of a global's method as one step, ahead of the general GETG and CALLF (whose count it    \
+       reads) */                                                                                       \
+    X(CALLGF, OpGlobal, OpAtom)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

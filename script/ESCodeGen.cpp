@@ -902,21 +902,39 @@ bool ESCompiler::generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, 
 // property, nothing emitted.
 bool ESCompiler::generateGlobalField(SyntaxNode *n, int field)
 {
+    return generateGlobalMember(n, field == OP_GETF ? OP_GETGF : OP_PUTGF, field, -1, n->line);
+}
+
+// global.name(...) with its arguments pushed: CALLGF, then the general GETG and CALLF, which the
+// fused step skips where it takes the case. False: not a global's method, nothing emitted.
+bool ESCompiler::generateGlobalMethodCall(SyntaxNode *n, uint32_t count, uint32_t l)
+{
+    return generateGlobalMember(n, OP_CALLGF, OP_CALLF, int32_t(count), l);
+}
+
+// The fused step on global.name (its operands the global and the name), then the general GETG and
+// the member's instruction (the name, and the count unless it is negative).
+bool ESCompiler::generateGlobalMember(SyntaxNode *n, int fused, int general, int32_t count, uint32_t l)
+{
     SyntaxNode *object = n->child[0];
-    if (object->kind != TOK_IDENT || currentCode->length + 11 > 0xFFFF)
+    const int32_t length = count < 0 ? 11 : 13;
+    if (object->kind != TOK_IDENT || currentCode->length + length > 0xFFFF)
         return false;
     const Reference r = resolveName(object->atom);
     if (r.kind != 0)
         return false;
     const int32_t at = currentCode->length;
     const uint32_t name = atomOperand(n->child[1]->atom);
-    emitOpU16U16(field == OP_GETF ? OP_GETGF : OP_PUTGF, r.index, name, n->line);
+    emitOpU16U16(fused, r.index, name, l);
     emitOpU16(OP_GETG, r.index, object->line);
-    emitOpU16(field, name, n->line);
+    if (count < 0)
+        emitOpU16(general, name, l);
+    else
+        emitOpU16U16(general, name, uint32_t(count), l);
     // (the fused step counts on the instructions after it being these: anything else, and it only
     // jumps to them)
     const uint8_t *c = currentCode->code + at;
-    if (currentCode->length - at != 11 || c[5] != OP_GETG || c[8] != field ||
+    if (currentCode->length - at != length || c[5] != OP_GETG || c[8] != general ||
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
         skipFusedStep(at, 5);
@@ -1024,6 +1042,8 @@ void ESCompiler::generateCall(SyntaxNode *node)
     const uint32_t l = node->line;
     switch (callee->kind) {
     case '.':
+        if (generateGlobalMethodCall(callee, n, l))
+            break;
         generateExpression(callee->child[0], true);
         emitOpU16U16(OP_CALLF, atomOperand(callee->child[1]->atom), n, l);
         break;

@@ -128,6 +128,8 @@ public:
     bool generateNameReturn(SyntaxNode *value, uint32_t l);
     bool generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, int jump, uint32_t &chain, uint32_t l);
     bool generateGlobalField(SyntaxNode *member, int field);
+    bool generateGlobalMethodCall(SyntaxNode *member, uint32_t count, uint32_t l);
+    bool generateGlobalMember(SyntaxNode *member, int fused, int general, int32_t count, uint32_t l);
     bool generateGlobalAddition(SyntaxNode *sum);
     void generateDelete(SyntaxNode *node, bool valueWanted);
     void generateCall(SyntaxNode *node);

@@ -606,6 +606,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
     case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_GETGF: case OP_PUTGF: case OP_ADDG:
+    case OP_CALLGF:
         return true;
     default:
         return false;
@@ -1450,6 +1451,59 @@ void ESContext::execute(ESCodeBlock *block)
                             }
                         }
                     }
+                    ON_TO_GENERAL(4);
+                }
+                case OP_CALLGF: OPLABEL(CALLGF) {
+#if defined(__GNUC__)
+                    // global.name(...) where the CALLF after it would take its quick way without a
+                    // sync (a built-in whose quick form makes nothing, found where the hint says): the
+                    // GETG and CALLF in one step, the last argument pushed as the GETG would push it
+                    // (String.fromCharCode in line, as CALLF takes it); else straight on to them, as
+                    // for GETGF. The CALLF's count is 10 bytes on, its hint's place 12.
+                    if (!asksHost && !STACK_FULL) {
+                        const ESValue &g = globals[operand16(code + pc)].value;
+                        if (g.tag == TagObject) {
+                            const ESObject *const o = g.object;
+                            const ESClass *const k = o->klass;
+                            ESAtom *const a = ATOM(operand16(code + pc + 2));
+                            const ESProperty *p = nullptr;
+                            if (k->baseRead) {
+                                p = hintedMethod(block, pc + 12, o, a);
+                            } else if (k == stringClass && a != ESAtom::length) {
+                                p = hintedMethod(block, pc + 12, o, a);
+                                const ESCode *inlineCode;
+                                if (p && p->value.tag == TagObject && (inlineCode = p->value.object->callCode) &&
+                                    inlineCode->inlineForm == ESCode::CharacterOfCode &&
+                                    operand16(code + pc + 10) == 1 && ACC_TAG == TagNumber && ACC_NUMBER >= 0 &&
+                                    ACC_NUMBER < 256) {
+                                    if (ESAtom *const ch = ESAtom::cachedCharacters[uint32_t(ACC_NUMBER)]) {
+                                        pc += 12;
+                                        SET_ACC(ESValue::fromAtom(ch));
+                                        NEXT_PURE;
+                                    }
+                                }
+                            }
+                            const ESCode *quickCode;
+                            if (p && p->value.tag == TagObject && (quickCode = p->value.object->callCode) &&
+                                quickCode->quickPlain) {
+                                const int n = int(operand16(code + pc + 10));
+                                if (STACK_ROOM(std::max(0, quickCode->paramCount - n) + 2)) {
+                                    STORE_ACC(STACK_AT(0));
+                                    SP_ADD(1);
+                                    const ESValue receiver = g;
+                                    if (quickCode->quick(this, receiver, n, top - n)) {
+                                        pc += 12;
+                                        SP_ADD(-n);
+                                        SET_ACC(STACK_AT(0));
+                                        NEXT_PURE;
+                                    }
+                                    // (declined: nothing done, the last argument back where it was)
+                                    SP_ADD(-1);
+                                }
+                            }
+                        }
+                    }
+#endif
                     ON_TO_GENERAL(4);
                 }
                 case OP_ADDG: OPLABEL(ADDG) {

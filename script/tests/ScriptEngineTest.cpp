@@ -1317,6 +1317,53 @@ TEST_F(Engine, ListingOfAGlobalsProperty)
     program->deref();
 }
 
+// A call of a global's method comes ahead of its general instructions, and gives what the general
+// call gives whatever the global holds, as the method found changes under one instruction: quick
+// forms that take the case or decline it, script methods with their this, missing methods.
+TEST_F(Engine, CallsOfAGlobalsMethodAsTheGeneralCallMakesThem)
+{
+    {
+        ESCompiler compiler(context);
+        compiler.setSource(QStringLiteral("var g = {x: 1}; g.f(1, 2)"));
+        ESCodeBlock *program = compiler.compileProgram();
+        const QString g = QStringLiteral("g [idx=%1]").arg(context->globalObject->find(ESAtom::intern("g")));
+        const QString listing = listCode(context->globalObject, program);
+        EXPECT_TRUE(listing.contains(QStringLiteral(":  CALLGF\t") + g + QStringLiteral(", f\n")) &&
+                    listing.contains(QStringLiteral(":  GETG\t") + g + QStringLiteral("\n")) &&
+                    listing.contains(QStringLiteral(":  CALLF\tf, #2\n")))
+            << listing.toStdString();
+        program->deref();
+    }
+    struct Case
+    {
+        const char *script;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"var M = {f: Math.sqrt}, out = []; for (var i = 0; i < 4; i++) { out.push(M.f(16));"
+         " if (i == 1) M.f = function (x) { return 'own' + x; }; } out.toString()",
+         "4,4,own16,own16"},
+        {"var G, out = [], all = [Math, {abs: function (v) { return 'o' + v; }}, 'str', 5];"
+         " for (var i = 0; i < all.length; i++) { G = all[i]; try { out.push(G.abs(-2)); } catch (e) { out.push(e.name); } }"
+         " out.toString()",
+         "2,o-2,TypeError,TypeError"},
+        {"var S = 'hello', out = []; for (var i = 0; i < 3; i++) out.push(S.charCodeAt(i), S.indexOf('l', i)); out.toString()",
+         "104,2,101,2,108,2"},
+        // the quick form declines two codes and a text; a code past Latin-1 has no atom at hand
+        {"var out = ''; for (var i = 0; i < 3; i++)"
+         " out += String.fromCharCode(97 + i, 98 + i) + String.fromCharCode('' + (100 + i)) + String.fromCharCode(300 + i).length;"
+         " out",
+         "abd1bce1cdf1"},
+        {"var o = {v: 3, m: function (a) { return this.v + a; }}, r = 0; for (var i = 0; i < 3; i++) r += o.m(i); r", "12"},
+        // between pending operands, and without arguments
+        {"var r = 0; for (var i = 0; i < 5; i++) r += 1 + Math.max(i, 2) * Math.floor(i / 2) - Math.abs(-i); r", "8"},
+        {"var r = ''; for (var i = 0; i < 3; i++) r += [Math.random() < 1, Math.random() >= 0]; r", "true,truetrue,truetrue,true"},
+        {"var u = {}, r; try { u.nothing(1); } catch (e) { r = e.name; } r", "TypeError"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 // The one-step read of a global's property gives what the general read gives, whatever the global
 // holds and wherever the property is, as the object's entries change under one instruction.
 TEST_F(Engine, GlobalsPropertyAsTheGeneralReadGivesIt)

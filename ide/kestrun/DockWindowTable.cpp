@@ -200,7 +200,8 @@ const DockWindowRow targetWindowRow = {"Creating Target Window...", makeTargetWi
 const QMetaObject *deferredWindowClass(const DockWindowRow &row)
 {
     // Windows no layout shows in the editing workspace, which no one asks for by their class but
-    // the connection step and which are not the current ones of their kind.
+    // the connection step (the first watch and memory windows, current from the start, are built
+    // when the current one is asked for).
     static const struct
     {
         Pane *(*make)(QWidget *);
@@ -213,6 +214,7 @@ const QMetaObject *deferredWindowClass(const DockWindowRow &row)
         {makeWindow<GlobalsWindow>, &GlobalsWindow::staticMetaObject},
         {makeWindow<ThreadsWindow>, &ThreadsWindow::staticMetaObject},
         {makeWindow<RegistersWindow>, &RegistersWindow::staticMetaObject},
+        {makeMemoryWindow<1>, &MemoryWindow::staticMetaObject},
         {makeMemoryWindow<2>, &MemoryWindow::staticMetaObject},
         {makeMemoryWindow<3>, &MemoryWindow::staticMetaObject},
         {makeMemoryWindow<4>, &MemoryWindow::staticMetaObject},
@@ -220,23 +222,21 @@ const QMetaObject *deferredWindowClass(const DockWindowRow &row)
         {makeWindow<ExecutionCountWindow>, &ExecutionCountWindow::staticMetaObject},
         {makeWatchWindow, &WatchWindow::staticMetaObject},
     };
-    // The first watch window is the current one from the start.
-    if (row.make == makeWatchWindow && qstrcmp(row.name, "Watch1Window") == 0)
-        return nullptr;
     for (const auto &entry : deferred)
         if (row.make == entry.make)
             return entry.windowClass;
     return nullptr;
 }
 
-bool sessionStateNeedsWindow(const DockWindowRow &row, const QDomElement &element)
+bool sessionStateNeedsWindow(const DockWindowRow &row, const QDomElement &element, bool current)
 {
     // A watch window with watches follows the editors' line changes, and one the session makes
-    // current is the one new watches go to.
+    // current is the one new watches go to (unless it stands in for the current one already).
     if (row.make != makeWatchWindow)
         return false;
     const QDomElement watches = element.firstChildElement(QStringLiteral("Watches"));
-    return watches.attribute(QStringLiteral("active")) == QLatin1String("1") || !watches.firstChildElement().isNull();
+    return (!current && watches.attribute(QStringLiteral("active")) == QLatin1String("1")) ||
+           !watches.firstChildElement().isNull();
 }
 
 void followDebugSession(DeferredWindow *standIn)

@@ -39,8 +39,8 @@ extern const DockWindowRow targetWindowRow;
 // for) and puts a stand-in in its place until then; null for a window built at once.
 const QMetaObject *deferredWindowClass(const DockWindowRow &row);
 // Whether the session state a row's stand-in is given must go to the window at once (which is then
-// built) rather than wait for its first showing.
-bool sessionStateNeedsWindow(const DockWindowRow &row, const QDomElement &element);
+// built) rather than wait for its first showing. current: the stand-in is the current window's.
+bool sessionStateNeedsWindow(const DockWindowRow &row, const QDomElement &element, bool current = false);
 
 // Makes a stand-in for a display window remember what the debug session tells the windows: a
 // start, an end, an invalidate.

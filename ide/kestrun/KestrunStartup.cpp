@@ -68,7 +68,8 @@ public:
 
     void load(QDomDocument &document, QDomElement &element) override
     {
-        if (!m_window && m_standIn && sessionStateNeedsWindow(m_row, element))
+        if (!m_window && m_standIn &&
+            sessionStateNeedsWindow(m_row, element, uiHost()->standsInForCurrentWatchWindow(m_standIn)))
             m_standIn->realize();
         if (SessionObject *session = sessionPart(m_window)) {
             session->load(document, element);
@@ -185,6 +186,11 @@ QWidget *buildDeferredWindow(const DockWindowRow &row, DeferredWindow *standIn, 
     QWidget *window = pane->widget();
     window->setWindowIcon(standIn->windowIcon());
     window->setWindowTitle(standIn->windowTitle());
+    // The current window of its kind while it stood in: the window built is.
+    if (uiHost()->standsInForCurrentWatchWindow(standIn))
+        uiHost()->setCurrentWatchWindow(qobject_cast<WatchWindow *>(window));
+    if (uiHost()->standsInForCurrentMemoryWindow(standIn))
+        uiHost()->setCurrentMemoryWindow(qobject_cast<MemoryWindow *>(window));
     auto *vesk = qobject_cast<VeskWindow *>(main);
     if (vesk)
         vesk->replaceDockWindow(standIn, window);
@@ -255,8 +261,18 @@ void KestrunStartup::createDockWindows()
         if (pane)
             place(row, pane, false);
     }
-    uiHost()->setCurrentWatchWindow(qobject_cast<WatchWindow *>(window(QStringLiteral("Watch1Window"))));
-    uiHost()->setCurrentMemoryWindow(qobject_cast<MemoryWindow *>(window(QStringLiteral("Memory1Window"))));
+    // The first watch and memory windows are the current ones from the start; a stand-in's window
+    // is built when the current one is asked for.
+    QWidget *watch = m_windows.value(QStringLiteral("Watch1Window"));
+    if (qobject_cast<DeferredWindow *>(watch))
+        uiHost()->setCurrentWatchWindowStandIn(watch);
+    else
+        uiHost()->setCurrentWatchWindow(qobject_cast<WatchWindow *>(watch));
+    QWidget *memory = m_windows.value(QStringLiteral("Memory1Window"));
+    if (qobject_cast<DeferredWindow *>(memory))
+        uiHost()->setCurrentMemoryWindowStandIn(memory);
+    else
+        uiHost()->setCurrentMemoryWindow(qobject_cast<MemoryWindow *>(memory));
 }
 
 void KestrunStartup::createHelpAndScriptSystems()

@@ -48,10 +48,19 @@ public:
     // The memory window the locate-memory commands show (the one that last refilled on the
     // session's announcement with a target connected) and the watch window the add-to-watch
     // commands add to; null when there is none. The windows enter and remove themselves.
-    MemoryWindow *currentMemoryWindow() const { return m_currentMemoryWindow; }
-    void setCurrentMemoryWindow(MemoryWindow *window) { m_currentMemoryWindow = window; }
-    WatchWindow *currentWatchWindow() const { return m_currentWatchWindow; }
-    void setCurrentWatchWindow(WatchWindow *window) { m_currentWatchWindow = window; }
+    // The first current one may be a stand-in (DeferredWindow) until asked for: asking builds its
+    // window, which its maker enters here; isCurrent...() asks without building.
+    MemoryWindow *currentMemoryWindow() const;
+    bool isCurrentMemoryWindow(const MemoryWindow *window) const { return window && window == m_currentMemoryWindow; }
+    void setCurrentMemoryWindow(MemoryWindow *window);
+    WatchWindow *currentWatchWindow() const;
+    bool isCurrentWatchWindow(const WatchWindow *window) const { return window && window == m_currentWatchWindow; }
+    void setCurrentWatchWindow(WatchWindow *window);
+    void setCurrentMemoryWindowStandIn(QWidget *standIn);
+    void setCurrentWatchWindowStandIn(QWidget *standIn);
+    // Whether the window is the stand-in of the current memory or watch window.
+    bool standsInForCurrentMemoryWindow(const QWidget *standIn) const { return standIn && standIn == m_memoryStandIn; }
+    bool standsInForCurrentWatchWindow(const QWidget *standIn) const { return standIn && standIn == m_watchStandIn; }
 
     // The help contents of the help system made last, which enters and removes itself; null
     // without one.
@@ -65,6 +74,8 @@ private:
     QTimer m_slideTimer;
     MemoryWindow *m_currentMemoryWindow = nullptr;
     WatchWindow *m_currentWatchWindow = nullptr;
+    QPointer<QWidget> m_memoryStandIn;
+    QPointer<QWidget> m_watchStandIn;
     HelpContents *m_helpContents = nullptr;
 };
 

@@ -19,7 +19,9 @@
 #include "ide/windows/debug/ETBWindow.h"
 #include "ide/windows/debug/ETMWindow.h"
 #include "ide/windows/debug/ICEWindow.h"
+#include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/SymbolsWindow.h"
+#include "ide/windows/debug/WatchWindow.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
 #include "ui/widgets/VeskTabGroup.h"
@@ -398,6 +400,58 @@ TEST_F(KestrunMainWindowTest, AStandInsSessionStateWaitsForItsWindowAndWritingTh
     main.closeSolution();
     EXPECT_TRUE(isStandIn("Watch2Window"));
     EXPECT_FALSE(part(main.sessionObjects().value(QStringLiteral("Watch4"))).contains(QStringLiteral("Watchpoint")));
+}
+
+// The first watch and memory windows are the current ones from the start but stand-ins until the
+// current one is asked for or they are shown: then the window built is the current one, once.
+TEST_F(KestrunMainWindowTest, TheFirstWatchAndMemoryWindowsAreCurrentAndBuiltWhenAskedForOrShown)
+{
+    KestrunMainWindow &main = mainWindow();
+    StartedUp started(main);
+    const auto standIn = [](const char *name) {
+        return qobject_cast<DeferredWindow *>(GUIBuilder::registeredObject(QString::fromLatin1(name)));
+    };
+    QPointer<DeferredWindow> watchStandIn = standIn("Watch1Window");
+    QPointer<DeferredWindow> memoryStandIn = standIn("Memory1Window");
+    ASSERT_NE(watchStandIn, nullptr);
+    ASSERT_NE(memoryStandIn, nullptr);
+    EXPECT_TRUE(uiHost()->standsInForCurrentWatchWindow(watchStandIn));
+    EXPECT_TRUE(uiHost()->standsInForCurrentMemoryWindow(memoryStandIn));
+
+    // A session that only makes it current again, and another window's building and going, leave
+    // the stand-in.
+    QDomDocument session;
+    ASSERT_TRUE(session.setContent(QStringLiteral("<Part><Watches active=\"1\"/></Part>")));
+    QDomElement part = session.documentElement();
+    main.sessionObjects().value(QStringLiteral("Watch1"))->load(session, part);
+    delete started.startup.window(QStringLiteral("Watch2Window"));
+    EXPECT_NE(standIn("Watch1Window"), nullptr);
+
+    // Asked for: built in the stand-in's place and current.
+    WatchWindow *watch = uiHost()->currentWatchWindow();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(GUIBuilder::registeredObject(QStringLiteral("Watch1Window")), watch);
+    EXPECT_EQ(started.startup.window(QStringLiteral("Watch1Window")), watch);
+    EXPECT_TRUE(uiHost()->isCurrentWatchWindow(watch));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watchStandIn.isNull());
+    EXPECT_EQ(uiHost()->currentWatchWindow(), watch);
+
+    // Shown by its command first: the window shown is the current one.
+    auto *view = qobject_cast<VeskAction *>(GUIBuilder::namedObject(QStringLiteral("ShowMemory1Window")));
+    ASSERT_NE(view, nullptr);
+    view->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(memoryStandIn.isNull());
+    auto *memory = qobject_cast<MemoryWindow *>(GUIBuilder::registeredObject(QStringLiteral("Memory1Window")));
+    ASSERT_NE(memory, nullptr);
+    EXPECT_TRUE(uiHost()->isCurrentMemoryWindow(memory));
+    EXPECT_EQ(uiHost()->currentMemoryWindow(), memory);
+    EXPECT_EQ(objectsOfClass(main, &MemoryWindow::staticMetaObject), 1);
+
+    // The current one gone, there is none.
+    delete memory;
+    EXPECT_EQ(uiHost()->currentMemoryWindow(), nullptr);
 }
 
 TEST_F(KestrunMainWindowTest, TheARMBuildOffersTheLoadFormatsAndFollowsTheRelease15Settings)

@@ -336,7 +336,7 @@ MemoryWindow::MemoryWindow(QWidget *parent, int number)
 
 MemoryWindow::~MemoryWindow()
 {
-    if (uiHost()->currentMemoryWindow() == this)
+    if (uiHost()->isCurrentMemoryWindow(this))
         uiHost()->setCurrentMemoryWindow(nullptr);
 }
 

@@ -121,7 +121,7 @@ WatchWindow::WatchWindow(QWidget *parent, const QString &name, bool editable)
 
 WatchWindow::~WatchWindow()
 {
-    if (uiHost()->currentWatchWindow() == this)
+    if (uiHost()->isCurrentWatchWindow(this))
         uiHost()->setCurrentWatchWindow(nullptr);
 }
 
@@ -350,7 +350,7 @@ void WatchWindow::reset()
 void WatchWindow::save(QDomDocument &document, QDomElement &element)
 {
     QDomElement watches = document.createElement(QStringLiteral("Watches"));
-    watches.setAttribute(QStringLiteral("active"), uiHost()->currentWatchWindow() == this ? QStringLiteral("1")
+    watches.setAttribute(QStringLiteral("active"), uiHost()->isCurrentWatchWindow(this) ? QStringLiteral("1")
                                                                               : QStringLiteral("0"));
     element.appendChild(watches);
     for (int i = 0; i < m_view->topLevelItemCount(); ++i) {

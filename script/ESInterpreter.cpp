@@ -664,7 +664,7 @@ void ESContext::execute(ESCodeBlock *block)
     // The caller put aside in inlineFrames (field by field: a record built whole would be read wider
     // than it was written) with where the callee's try blocks begin, and the callee's arguments and
     // scope in the registers.
-#define SAVE_CALLER(pushFrame, calleeObject, calleeBase, calleeCount, calleeScope)                      \
+#define SAVE_CALLER(pushFrame, calleeObject, calleeArguments, calleeCount, calleeScope)                 \
     do {                                                                                                \
         ESInlineFrame &caller = inlineFrames.pushFrame();                                               \
         caller.callee = (calleeObject);                                                                 \
@@ -676,7 +676,7 @@ void ESContext::execute(ESCodeBlock *block)
         caller.block = block;                                                                           \
         caller.pc = pc;                                                                                 \
         argumentCount = (calleeCount);                                                                  \
-        argumentBase = stack + (calleeBase);                                                            \
+        argumentBase = (calleeArguments);                                                               \
         scopeChain = (calleeScope);                                                                     \
     } while (0)
     // The callee's code from its start.
@@ -718,7 +718,7 @@ void ESContext::execute(ESCodeBlock *block)
             stackPointer = inlineBase;                                                                  \
             stackOverflow();                                                                            \
         }                                                                                               \
-        SAVE_CALLER(push, inlineCallee, inlineBase, inlineCount, inlineScope);                          \
+        SAVE_CALLER(push, inlineCallee, stack + inlineBase, inlineCount, inlineScope);                  \
         for (int inlineSlot = 0; inlineSlot < inlineLocals; ++inlineSlot)                               \
             stack[stackPointer++] = ESValue();                                                          \
         START_CALLEE(inlineThis, inlineBody);                                                           \
@@ -766,10 +766,10 @@ void ESContext::execute(ESCodeBlock *block)
     // The scope of QUICK_FRAME for a callee that keeps its names in an activation: a small one made in
     // line, any other on the context's registers.
 #define QUICK_ACTIVATION(quickCode)                                                                     \
-    (quickActivation = smallActivation(this, quickCode->body, quickCount, stack + quickBase, quickScope), \
+    (quickActivation = smallActivation(this, quickCode->body, quickCount, quickArguments, quickScope),   \
      quickScope = quickActivation                                                                       \
                       ? quickActivation                                                                 \
-                      : (SYNC(), newActivation(quickCode->body, quickCount, stack + quickBase, quickScope)), \
+                      : (SYNC(), newActivation(quickCode->body, quickCount, quickArguments, quickScope)),  \
      NOTE_ALLOCATION())
     // After a record made on the local copies of the registers: a collection it brings due is taken
     // at the next end of an instruction on them (as the end of one on the context's would take it).
@@ -778,14 +778,14 @@ void ESContext::execute(ESCodeBlock *block)
 #define QUICK_FRAME(calleeObject, thisArgument, count, quickCode, makeScope)                            \
     do {                                                                                                \
         int quickCount = (count);                                                                       \
-        const int32_t quickBase = STACK_INDEX - quickCount;                                             \
+        ESValue *const quickArguments = STACK_TOP - quickCount;                                         \
         for (; quickCount < quickCode->paramCount; ++quickCount)                                        \
             LPUSH_ROOM(ESValue());                                                                      \
         ESObject *quickScope = (calleeObject)->scope;                                                   \
         ESObject *quickActivation;                                                                      \
         (void)quickActivation;                                                                          \
         makeScope;                                                                                      \
-        SAVE_CALLER(pushInRoom, (calleeObject), quickBase, quickCount, quickScope);                     \
+        SAVE_CALLER(pushInRoom, (calleeObject), quickArguments, quickCount, quickScope);                \
         for (int32_t quickSlot = quickCode->stackLocals; quickSlot > 0; --quickSlot)                    \
             LPUSH_ROOM(ESValue());                                                                      \
         START_CALLEE((thisArgument), quickCode->body);                                                  \
@@ -835,6 +835,7 @@ void ESContext::execute(ESCodeBlock *block)
 #define SP_ADD(n) (top += (n))
 #define STACK_FULL (top >= stackLimit)
 #define STACK_INDEX int32_t(top - stk)
+#define STACK_TOP top
 #define SET_STACK_INDEX(i) (top = stk + (i))
 #define STACK_ROOM(k) (stackLimit - top >= (k))
 // The line is set there too: only the instructions on the context's registers can fail or let
@@ -902,6 +903,7 @@ void ESContext::execute(ESCodeBlock *block)
 #define FIRST_INSTRUCTION continue
 #define FIRST_QUICK continue
 #define STACK_INDEX stackPointer
+#define STACK_TOP (stack + stackPointer)
 #define SET_STACK_INDEX(i) ((void)0)
 #define STACK_ROOM(k) (stackCapacity - stackPointer >= (k))
 #define ACC_TAG resultRegister.tag
@@ -2179,6 +2181,7 @@ void ESContext::execute(ESCodeBlock *block)
 #undef SP_ADD
 #undef STACK_FULL
 #undef STACK_INDEX
+#undef STACK_TOP
 #undef SET_STACK_INDEX
 #undef STACK_ROOM
 #undef LPUSH_ROOM

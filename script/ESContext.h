@@ -289,14 +289,18 @@ public:
             if (rn > 0 && ln == d.size && !d.needsDetach() && d.freeSpaceAtEnd() >= rn &&
                 ln + rn <= m_maxStringLength) {
                 char16_t *end = d.data() + ln;
-                // one character (the usual piece) without a call
-                if (rn == 1)
+                ++buffer->refs;
+                // one character (the usual piece) without a call, and counted as a known size
+                if (rn == 1) {
                     end[0] = r.utf16()[0];
-                else
-                    std::memcpy(end, r.utf16(), size_t(rn) * sizeof(char16_t));
+                    end[1] = 0;
+                    d.size = ln + 1;
+                    joined = adoptString(buffer, ln + 1, 1);
+                    return true;
+                }
+                std::memcpy(end, r.utf16(), size_t(rn) * sizeof(char16_t));
                 end[rn] = 0;
                 d.size = ln + rn;
-                ++buffer->refs;
                 joined = adoptString(buffer, ln + rn, rn);
                 return true;
             }
@@ -586,7 +590,7 @@ private:
     void sweep();
     void sweepStrings();
     // A string of the first length characters of the buffer, taking one reference of it.
-    ESValue adoptString(ESStringBuffer *buffer, qsizetype length, qsizetype newChars)
+    [[gnu::always_inline]] ESValue adoptString(ESStringBuffer *buffer, qsizetype length, qsizetype newChars)
     {
         if (!m_freeStrings)
             growStrings();

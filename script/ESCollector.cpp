@@ -147,15 +147,21 @@ void ESContext::collect()
     // record, so after many have died it comes no sooner than a quarter of the store again (the store
     // does not grow for it: at least that much of it is free). Nor does it come before the records
     // left free are taken (up to twice the interval): each sweep then frees more per record it goes
-    // over, and the store does not grow for that either.
+    // over, and the store does not grow for that either. The same holds for the string records
+    // (each string counts one at least).
     const size_t live = m_liveObjects + m_liveEntries / EntriesPerRecord + m_liveStringUnits;
     size_t records = 0;
     for (const ObjectBlock &block : m_blocks)
         records += size_t(block.count);
+    size_t strings = 0;
+    for (const StringBlock &block : m_stringBlocks)
+        strings += size_t(block.count);
     const size_t freeRecords = records - std::min(records, m_liveObjects);
+    const size_t freeStrings = strings - std::min(strings, m_liveStrings);
     m_collectThreshold = m_fixedInterval ? m_collectInterval
                                          : std::max({m_collectInterval, live, records / 4,
-                                                     std::min(freeRecords, 2 * m_collectInterval)});
+                                                     std::min(freeRecords, 2 * m_collectInterval),
+                                                     std::min(freeStrings, 2 * m_collectInterval)});
     setDueMark();
 }
 

@@ -223,6 +223,20 @@ TEST_F(Collector, AfterALargeStoreDiesCollectionsComeNoOftenerThanAQuarterOfIt)
     EXPECT_GT(context->collectionCount() - before, 0u);
 }
 
+TEST_F(Collector, StringsThatDieAtOnceBringNoCollectionBeforeTheFreeStringRecordsAreTaken)
+{
+    // Each collection goes over every string record: 100,000 appends, each a record that dies with
+    // the next, must not bring one every interval while more records than that are free.
+    context->setCollectionInterval(0);
+    ASSERT_TRUE(context->collectGarbage());
+    const size_t before = context->collectionCount();
+    EXPECT_EQ(eval("var n = 0; for (var r = 0; r < 1000; r++) { var s = ''; for (var i = 0; i < 100; i++) s += 'a';"
+                   " n += s.length; } n"),
+              "100000");
+    EXPECT_LE(context->collectionCount() - before, 100000u / 3000);
+    EXPECT_GT(context->collectionCount() - before, 0u);
+}
+
 TEST_F(Collector, RecordsReusedAfterFunctionsIndexesAndLongListsAreFresh)
 {
     // Garbage of every kind of record that holds more than a plain object: functions (their code),

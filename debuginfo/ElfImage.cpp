@@ -53,13 +53,12 @@ std::uint64_t leadingBytes(std::string_view name, std::size_t from)
     return lead;
 }
 
-// Sorts the symbols by value keeping the order of equal values: a radix sort of the 32-bit values.
-void sortByValue(std::vector<ElfSymbol *> &symbols)
+// Sorts symbols given with their values by value, keeping the order of equal values: a radix sort of
+// the 32-bit values.
+void sortByValue(std::vector<std::pair<std::uint32_t, ElfSymbol *>> &from, std::vector<ElfSymbol *> &symbols)
 {
-    const std::size_t count = symbols.size();
-    std::vector<std::pair<std::uint32_t, ElfSymbol *>> from(count), to(count);
-    for (std::size_t i = 0; i < count; ++i)
-        from[i] = {symbols[i]->value(), symbols[i]};
+    const std::size_t count = from.size();
+    std::vector<std::pair<std::uint32_t, ElfSymbol *>> to(count);
     for (int shift = 0; shift < 32; shift += 8) {
         std::size_t starts[257] = {};
         for (const auto &e : from)
@@ -72,6 +71,7 @@ void sortByValue(std::vector<ElfSymbol *> &symbols)
             to[starts[(e.first >> shift) & 0xff]++] = e;
         from.swap(to);
     }
+    symbols.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         symbols[i] = from[i].second;
 }
@@ -398,9 +398,12 @@ void ElfImage::readSymbols()
     m_byName.reserve(kept.size());
     std::vector<ElfSymbol *> inTableOrder(kept.size());
     for (std::size_t i = 0; i < byName.size(); ++i) {
-        // The names lie in the table's order: the ones a few steps ahead are asked for meanwhile.
-        if (i + 8 < byName.size())
+        // The names and entries lie in the table's order: the ones a few steps ahead are asked for
+        // meanwhile.
+        if (i + 8 < byName.size()) {
             __builtin_prefetch(byName[i + 8].name.data());
+            __builtin_prefetch(&kept[byName[i + 8].order]);
+        }
         const NameKey &key = byName[i];
         ElfSymbol &sym = m_symbolStore.emplace_back();
         sym.entry = kept[key.order].first;
@@ -409,12 +412,14 @@ void ElfImage::readSymbols()
         m_byName.push_back(&sym);
         inTableOrder[key.order] = &sym;
     }
-    // By address, equal addresses in the table's order.
-    m_byAddress.reserve(kept.size());
-    for (ElfSymbol *sym : inTableOrder)
-        if (sym->sectionIndex() < m_sections.size())
-            m_byAddress.push_back(sym);
-    sortByValue(m_byAddress);
+    // By address, equal addresses in the table's order; values and sections are read from the entries,
+    // which lie in that order.
+    std::vector<std::pair<std::uint32_t, ElfSymbol *>> byAddress;
+    byAddress.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].first.st_shndx < m_sections.size())
+            byAddress.emplace_back(kept[i].first.st_value, inTableOrder[i]);
+    sortByValue(byAddress, m_byAddress);
 }
 
 ElfSection *ElfImage::sectionAt(int index) const

@@ -49,8 +49,6 @@ struct ESInlineFrame
     ESValue *argumentBase;
     int32_t argumentCount;
     int32_t pc;
-    // where the callee's try blocks begin among the context's
-    size_t handlerBase;
     ESCodeBlock *block;
 };
 
@@ -91,13 +89,16 @@ private:
     ESInlineFrame *m_limit = nullptr;
 };
 
-// A try block open in some running code: where to resume and the registers to resume with.
+// A try block open in some running code: where to resume and the registers to resume with, and the
+// end of the callers waiting in interpreter loops when it opened (which tells the running function
+// whose block it is within a run of the loop: the frames stay where they are).
 struct ESTryHandler
 {
     int32_t pc;
     int32_t sp;
     ESObject *scope;
     ESValue top;
+    const ESInlineFrame *frames;
 };
 
 // The open try blocks of all running code: a stack that keeps its count apart from its storage, so

@@ -649,12 +649,13 @@ void ESContext::execute(ESCodeBlock *block)
     // The frame's arguments (at argumentBase) and locals stay where they are while the code runs.
 #define LOCAL_SLOT(i) argumentBase[argumentCount + int32_t(i)]
     // Script functions called from here run in this loop (see callInLoop); their callers wait in
-    // inlineFrames above frameBase, each with where its callee's try blocks begin. (The frames stay
+    // inlineFrames above frameBase. (The frames stay
     // where they are: the end of those below is one address for the whole run.)
     const ESInlineFrame *const frameBase = inlineFrames.end();
 #define CALLER_IN_LOOP (inlineFrames.end() > frameBase)
-    // Where the running function's try blocks begin.
-#define HANDLER_BASE (CALLER_IN_LOOP ? inlineFrames.back().handlerBase : level.handlerBase)
+    // Whether the running function has a try block open: the innermost one of this run was opened
+    // under the same callers.
+#define OWN_HANDLER (handlers.size() > level.handlerBase && handlers.back().frames == inlineFrames.end())
     // The running code and its frame, from the registers: at the start and when a caller resumes.
 #define ENTER_CODE(b)                                                                                   \
     do {                                                                                                \
@@ -672,7 +673,6 @@ void ESContext::execute(ESCodeBlock *block)
         caller.scope = scopeChain;                                                                      \
         caller.argumentBase = argumentBase;                                                             \
         caller.argumentCount = argumentCount;                                                           \
-        caller.handlerBase = handlers.size();                                                           \
         caller.block = block;                                                                           \
         caller.pc = pc;                                                                                 \
         argumentCount = (calleeCount);                                                                  \
@@ -738,9 +738,9 @@ void ESContext::execute(ESCodeBlock *block)
     // The same but for the stack pointer.
 #define RESTORE_CALLER()                                                                                \
     do {                                                                                                \
+        while (OWN_HANDLER)                                                                             \
+            handlers.pop_back();                                                                        \
         const ESInlineFrame &frame = inlineFrames.back();                                               \
-        if (handlers.size() > frame.handlerBase)                                                        \
-            handlers.resize(frame.handlerBase);                                                         \
         thisObject = frame.thisObject;                                                                  \
         argumentBase = frame.argumentBase;                                                              \
         argumentCount = frame.argumentCount;                                                            \
@@ -1290,7 +1290,6 @@ void ESContext::execute(ESCodeBlock *block)
                                 caller.scope = scopeChain;
                                 caller.argumentBase = argumentBase;
                                 caller.argumentCount = argumentCount;
-                                caller.handlerBase = handlers.size();
                                 caller.block = block;
                                 caller.pc = pc + 4;
                                 argumentCount = count;
@@ -2081,10 +2080,11 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_THROW: OPLABEL(THROW)
                     throw ESException(resultRegister);
                 case OP_TRY: OPLABEL(TRY)
-                    handlers.push_back(ESTryHandler{int32_t(U16()), stackPointer, scopeChain, resultRegister});
+                    handlers.push_back(
+                        ESTryHandler{int32_t(U16()), stackPointer, scopeChain, resultRegister, inlineFrames.end()});
                     NEXT;
                 case OP_ENDTRY: OPLABEL(ENDTRY)
-                    if (handlers.size() > HANDLER_BASE)
+                    if (OWN_HANDLER)
                         handlers.pop_back();
                     NEXT;
                 case OP_CATCHSCOPE: OPLABEL(CATCHSCOPE) {
@@ -2128,7 +2128,7 @@ void ESContext::execute(ESCodeBlock *block)
             }
         } catch (const ESException &e) {
             // callers waiting in this loop whose callee has no try block open take the throw on
-            while (CALLER_IN_LOOP && handlers.size() == inlineFrames.back().handlerBase)
+            while (CALLER_IN_LOOP && !OWN_HANDLER)
                 LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw;
@@ -2144,7 +2144,7 @@ void ESContext::execute(ESCodeBlock *block)
             } catch (const ESException &e) {
                 error = e.value;
             }
-            while (CALLER_IN_LOOP && handlers.size() == inlineFrames.back().handlerBase)
+            while (CALLER_IN_LOOP && !OWN_HANDLER)
                 LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw ESException(error);
@@ -2160,7 +2160,7 @@ void ESContext::execute(ESCodeBlock *block)
     }
 #undef FRAME_SLOT
 #undef LOCAL_SLOT
-#undef HANDLER_BASE
+#undef OWN_HANDLER
 #undef CALLER_IN_LOOP
 #undef ATOM
 #undef ENTER_CODE

@@ -370,6 +370,14 @@ TEST_F(Engine, FailuresInNestedScriptCallsLeaveTheCallersRegisters)
          " var r; try { g(); h(); } catch (e) { r = 'outer'; } r", "outer"},
         {"function g() { try { return 1; } catch (e) { return 'stale'; } } function h() { g(); try { g(); throw 2; }"
          " catch (e) { return 'h ' + e; } } h() + ',' + h()", "h 2,h 2"},
+        // try blocks opened and left by functions that native code calls from within a try block of
+        // their caller's (as many callers waiting as when the caller opened its own)
+        {"function t() { try { return 1; } finally { } } function u() { try { [2, 1].sort(function (x, y) { t(); "
+         "try { } catch (e) { } return x - y; }); throw 'u'; } catch (e) { return 'caught ' + e; } } u()",
+         "caught u"},
+        {"function s() { try { var o = {valueOf: function () { try { return t(); } finally { } }}; o * 2; throw 3; }"
+         " catch (e) { return e + 1; } } s()", "4"},
+        {"function p() { try { [2, 1].sort(function () { throw 'in'; }); } catch (e) { return e; } } p()", "in"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

@@ -278,33 +278,46 @@ public:
     // record. It makes nothing else and cannot fail; false: not that case, nothing done.
     bool appendInPlace(const ESValue &left, const ESValue &right, ESValue &joined)
     {
-        if (left.tag == TagString && m_freeStrings) {
-            ESStringBuffer *buffer = left.stringPtr->buffer();
-            QString::DataPointer &d = buffer->text.data_ptr();
-            QStringView r;
-            if (right.tag == TagAtom)
-                r = right.atomPtr->text;
-            else if (right.tag == TagString && right.stringPtr->buffer() != buffer)
-                r = right.stringPtr->view();
-            const qsizetype ln = left.stringPtr->size(), rn = r.size();
-            if (rn > 0 && ln == d.size && !d.needsDetach() && d.freeSpaceAtEnd() >= rn &&
-                ln + rn <= m_maxStringLength) {
-                char16_t *end = d.data() + ln;
-                ++buffer->refs;
-                // one character (the usual piece) without a call, and counted as a known size
-                if (rn == 1) {
-                    end[0] = r.utf16()[0];
-                    end[1] = 0;
-                    d.size = ln + 1;
-                    joined = adoptString(buffer, ln + 1, 1);
-                    return true;
-                }
-                std::memcpy(end, r.utf16(), size_t(rn) * sizeof(char16_t));
-                end[rn] = 0;
-                d.size = ln + rn;
-                joined = adoptString(buffer, ln + rn, rn);
+        if (left.tag != TagString)
+            return false;
+        if (right.tag == TagAtom)
+            return appendInPlace(left.stringPtr, right.atomPtr, joined);
+        if (right.tag == TagString && right.stringPtr->buffer() != left.stringPtr->buffer()) {
+            const QStringView r = right.stringPtr->view();
+            return appendInPlace(left.stringPtr, r.utf16(), r.size(), joined);
+        }
+        return false;
+    }
+    // The same for an atom's text.
+    bool appendInPlace(ESString *left, const ESAtom *right, ESValue &joined)
+    {
+        const QStringView r = right->text;
+        return appendInPlace(left, r.utf16(), r.size(), joined);
+    }
+    // The same for the rn characters at r, which lie in no buffer of the left string.
+    bool appendInPlace(ESString *left, const char16_t *r, qsizetype rn, ESValue &joined)
+    {
+        if (!m_freeStrings)
+            return false;
+        ESStringBuffer *buffer = left->buffer();
+        QString::DataPointer &d = buffer->text.data_ptr();
+        const qsizetype ln = left->size();
+        if (rn > 0 && ln == d.size && !d.needsDetach() && d.freeSpaceAtEnd() >= rn && ln + rn <= m_maxStringLength) {
+            char16_t *end = d.data() + ln;
+            ++buffer->refs;
+            // one character (the usual piece) without a call, and counted as a known size
+            if (rn == 1) {
+                end[0] = r[0];
+                end[1] = 0;
+                d.size = ln + 1;
+                joined = adoptString(buffer, ln + 1, 1);
                 return true;
             }
+            std::memcpy(end, r, size_t(rn) * sizeof(char16_t));
+            end[rn] = 0;
+            d.size = ln + rn;
+            joined = adoptString(buffer, ln + rn, rn);
+            return true;
         }
         return false;
     }

@@ -1733,7 +1733,8 @@ void ESContext::execute(ESCodeBlock *block)
                     // a piece appended in place, which cannot fail, on the local copies
                     if (left.tag == TagString && (ACC_TAG == TagAtom || ACC_TAG == TagString)) {
                         ESValue joined;
-                        if (appendInPlace(left, ACC_VALUE, joined)) {
+                        if (ACC_TAG == TagAtom ? appendInPlace(left.stringPtr, ACC_VALUE.atomPtr, joined)
+                                               : appendInPlace(left, ACC_VALUE, joined)) {
                             SET_ACC(joined);
                             NOTE_ALLOCATION();
                             NEXT_PURE;

@@ -211,6 +211,8 @@ const QMetaObject *deferredWindowClass(const DockWindowRow &row)
         {makeWindow<TerminalEmulatorWindow>, &TerminalEmulatorWindow::staticMetaObject},
         {makeWindow<SymbolsWindow>, &SymbolsWindow::staticMetaObject},
         {makeWindow<LocalsWindow>, &LocalsWindow::staticMetaObject},
+        {makeWindow<AutosWindow>, &AutosWindow::staticMetaObject},
+        {makeWindow<SourceBrowserWindow>, &SourceBrowserWindow::staticMetaObject},
         {makeWindow<GlobalsWindow>, &GlobalsWindow::staticMetaObject},
         {makeWindow<ThreadsWindow>, &ThreadsWindow::staticMetaObject},
         {makeWindow<RegistersWindow>, &RegistersWindow::staticMetaObject},

@@ -77,8 +77,8 @@ private:
 KestrunMainWindow::KestrunMainWindow()
 {
     VeskApplication::setContextHelpProvider(this);
-    // The find-in-files dialog of the tool windows.
-    setFindFilesDialog(new FindFilesDialog(this));
+    // The find-in-files dialog of the tool windows, made when first asked for.
+    setFindFilesDialogMaker([this] { return new FindFilesDialog(this); });
 }
 
 KestrunMainWindow::~KestrunMainWindow()

@@ -42,6 +42,8 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <utility>
+
 VeskWindow *veskWindow = nullptr;
 
 namespace {
@@ -416,8 +418,10 @@ FileDialog *VeskWindow::Private::fileDialog() const
     return m_fileDialog;
 }
 
-QDialog *VeskWindow::Private::findFilesDialog() const
+QDialog *VeskWindow::Private::findFilesDialog()
 {
+    if (!m_findFilesDialog && m_makeFindFilesDialog)
+        q->setFindFilesDialog(std::exchange(m_makeFindFilesDialog, nullptr)());
     return m_findFilesDialog;
 }
 

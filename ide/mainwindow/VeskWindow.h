@@ -695,6 +695,8 @@ public:
     // The find-in-files dialog of the tool windows, reached by name (setFindText, setFolder,
     // stopSearch); its message signal goes to the status bar. The window owns it.
     void setFindFilesDialog(QDialog *dialog);
+    // The same, made by the maker when first asked for (find in files), not at start.
+    void setFindFilesDialogMaker(std::function<QDialog *()> make);
     // The dock window "Output", or null.
     QWidget *outputWindow() const;
     // The output window as a pane: the one handed over under "OutputWindow", else the first output

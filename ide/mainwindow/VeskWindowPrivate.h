@@ -85,6 +85,7 @@ struct VeskWindow::Private
     DropdownAction *m_veskWindowDropdown = nullptr;
     QPointer<QWidget> m_dockMenuWindow;
     QDialog *m_findFilesDialog = nullptr;
+    std::function<QDialog *()> m_makeFindFilesDialog;
     QString m_highlightedLink;
     VeskStatusBar *m_statusBar = nullptr;
     QString m_sessionProject;
@@ -221,7 +222,8 @@ struct VeskWindow::Private
     QSignalMapper *buildMapper() const;
     QWidget *documentArea() const;
     FileDialog *fileDialog() const;
-    QDialog *findFilesDialog() const;
+    // Made now if it was left to its maker.
+    QDialog *findFilesDialog();
     int fullScreenMenuId() const;
     int webBrowserTextSize() const;
     // The focused code editor, else the last focused one; null when none.

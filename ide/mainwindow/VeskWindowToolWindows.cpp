@@ -43,8 +43,15 @@ void addLogPage(VeskWindow *window, QWidget *log, const QString &caption, bool s
 
 } // namespace
 
+void VeskWindow::setFindFilesDialogMaker(std::function<QDialog *()> make)
+{
+    if (!d->m_findFilesDialog)
+        d->m_makeFindFilesDialog = std::move(make);
+}
+
 void VeskWindow::setFindFilesDialog(QDialog *dialog)
 {
+    d->m_makeFindFilesDialog = nullptr;
     d->m_findFilesDialog = dialog;
     if (dialog)
         connectBySignature(dialog, "message(QString)", this, "showMessage(QString)");
@@ -140,21 +147,22 @@ void VeskWindow::editorLinesChanged(int line, int delta)
 void VeskWindow::findInFiles()
 {
     saveAll();
-    if (!d->m_findFilesDialog)
+    QDialog *dialog = d->findFilesDialog();
+    if (!dialog)
         return;
-    FindFilesPane *pane = findFilesPane(d->m_findFilesDialog);
+    FindFilesPane *pane = findFilesPane(dialog);
     if (CodeEdit *code = currentEdit(1); code && pane)
         pane->setFindText(code->currentWord());
-    d->m_findFilesDialog->show();
-    d->m_findFilesDialog->raise();
-    d->m_findFilesDialog->activateWindow();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void VeskWindow::findInProjectDirectoryFiles()
 {
     // The folder of the project the explorer selects, else of the active project; findInFiles then
     // saves the editors and takes the find text.
-    FindFilesPane *pane = findFilesPane(d->m_findFilesDialog);
+    FindFilesPane *pane = findFilesPane(d->findFilesDialog());
     if (pane && theProjectSystem) {
         QString folder;
         for (ProjectElement *element : {selectedElement(), activeProject()})
@@ -180,6 +188,7 @@ void VeskWindow::replaceInFiles()
 
 bool VeskWindow::stopSearches()
 {
+    // One not made yet runs no search.
     FindFilesPane *dialog = findFilesPane(d->m_findFilesDialog);
     bool running = dialog && dialog->stopSearch();
     for (QObject *find : connectionPeers("FindWindow"))

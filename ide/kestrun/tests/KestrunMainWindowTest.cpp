@@ -24,11 +24,13 @@
 #include "ide/windows/debug/WatchWindow.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
+#include "ui/widgets/VeskStatusBar.h"
 #include "ui/widgets/VeskTabGroup.h"
 #include "ide/mainwindow/tests/PackageTestSupport.h"
 #include "ide/mainwindow/tests/VeskWindowFixture.h"
 #include "ide/windows/project/ProjectWindow.h"
 #include "ide/windows/tools/BuildLog.h"
+#include "ide/windows/tools/FindFilesDialog.h"
 #include "ide/windows/tools/HelpSystem.h"
 #include "ide/windows/tools/OutputWindow.h"
 #include "project/ProjectElement.h"
@@ -452,6 +454,30 @@ TEST_F(KestrunMainWindowTest, TheFirstWatchAndMemoryWindowsAreCurrentAndBuiltWhe
     // The current one gone, there is none.
     delete memory;
     EXPECT_EQ(uiHost()->currentMemoryWindow(), nullptr);
+}
+
+// The find-in-files dialog is made by the first find in files, once, and reports to the status bar.
+TEST_F(KestrunMainWindowTest, TheFindInFilesDialogIsMadeByTheFirstFindInFiles)
+{
+    KestrunMainWindow &main = mainWindow();
+    StartedUp started(main);
+    const auto dialogs = [&] { return main.findChildren<FindFilesDialog *>(); };
+    EXPECT_TRUE(dialogs().isEmpty());
+    // Ending with no search made: nothing to stop.
+    EXPECT_FALSE(main.stopSearches());
+    EXPECT_TRUE(dialogs().isEmpty());
+
+    main.findInFiles();
+    ASSERT_EQ(dialogs().size(), 1);
+    QPointer<FindFilesDialog> dialog = dialogs().front();
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->hide();
+    main.findInProjectDirectoryFiles();
+    EXPECT_EQ(dialogs().size(), 1);
+    EXPECT_TRUE(dialog->isVisible());
+    emit dialog->message(QStringLiteral("3 matches"));
+    EXPECT_EQ(main.veskStatusBar()->currentMessage(), QStringLiteral("3 matches"));
+    dialog->hide();
 }
 
 TEST_F(KestrunMainWindowTest, TheARMBuildOffersTheLoadFormatsAndFollowsTheRelease15Settings)

@@ -55,6 +55,7 @@ ESValue ESContext::concatenateSlow(const ESValue &left, const ESValue &right)
             buffer->text.append(right.stringPtr->view());
         else
             buffer->text.append(right.stringPtr->view().toString());
+        buffer->noteRoom();
         ++buffer->refs;
         return adoptString(buffer, ln + rn, rn);
     }

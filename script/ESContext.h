@@ -302,7 +302,7 @@ public:
         ESStringBuffer *buffer = left->buffer();
         QString::DataPointer &d = buffer->text.data_ptr();
         const qsizetype ln = left->size();
-        if (rn > 0 && ln == d.size && !d.needsDetach() && d.freeSpaceAtEnd() >= rn && ln + rn <= m_maxStringLength) {
+        if (rn > 0 && ln == d.size && !d.needsDetach() && ln + rn <= buffer->room && ln + rn <= m_maxStringLength) {
             char16_t *end = d.data() + ln;
             ++buffer->refs;
             // one character (the usual piece) without a call, and counted as a known size

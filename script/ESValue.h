@@ -79,8 +79,17 @@ struct ESStringBuffer
 {
     QString text;
     uint32_t refs = 1;
+    // The size the text can grow to where its characters are now (noted again whenever the text
+    // changes otherwise than by a write in that room).
+    qsizetype room = 0;
 
-    static ESStringBuffer *make(QString text) { return new ESStringBuffer{std::move(text), 1}; }
+    static ESStringBuffer *make(QString text)
+    {
+        ESStringBuffer *buffer = new ESStringBuffer{std::move(text), 1};
+        buffer->noteRoom();
+        return buffer;
+    }
+    void noteRoom() { room = text.size() + text.data_ptr().freeSpaceAtEnd(); }
     void release()
     {
         if (--refs == 0)

@@ -1460,8 +1460,9 @@ void ESContext::execute(ESCodeBlock *block)
                     // sync (a built-in whose quick form makes nothing, found where the hint says): the
                     // GETG and CALLF in one step, the last argument pushed as the GETG would push it
                     // (String.fromCharCode in line, as CALLF takes it); else straight on to them, as
-                    // for GETGF. The CALLF's count is 10 bytes on, its hint's place 12.
-                    if (!asksHost && !STACK_FULL) {
+                    // for GETGF. The CALLF's count is 10 bytes on, its hint's place 12. (The room for
+                    // the push is looked at where something is pushed.)
+                    if (!asksHost) {
                         const ESValue &g = globals[operand16(code + pc)].value;
                         if (g.tag == TagObject) {
                             const ESObject *const o = g.object;

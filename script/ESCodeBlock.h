@@ -164,6 +164,16 @@ public:
     // as the code grows, NoNameHint at every address up to its length.
     uint8_t *nameHints = nullptr;
     static constexpr uint8_t NotInActivation = 254, NoNameHint = 255;
+    // The entry of an object's own that a read or write of a global's property last reached, for as
+    // long as the object's property list keeps the stamp it had then (no other list has it); the
+    // instruction's hint after its opcode numbers it (the last one shared by any past it).
+    struct FieldCache
+    {
+        uint64_t stamp = ESPropertyList::NoStamp;
+        ESProperty *entry = nullptr;
+    };
+    static constexpr size_t FieldCacheLimit = 254;
+    std::vector<FieldCache> fieldCaches;
     std::vector<ESAtom *> atoms;          // atom operands index this table
     std::vector<ESCodeBlock *> functions; // CLOSURE operands index this table; counted references
     int refCount = 1;

@@ -938,6 +938,12 @@ bool ESCompiler::generateGlobalMember(SyntaxNode *n, int fused, int general, int
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
         skipFusedStep(at, 5);
+    } else if (count < 0) {
+        // a read or write: the entry it reaches is kept for it
+        std::vector<ESCodeBlock::FieldCache> &caches = currentCode->fieldCaches;
+        if (caches.size() < ESCodeBlock::FieldCacheLimit)
+            caches.emplace_back();
+        currentCode->nameHints[at + 1] = uint8_t(caches.size() - 1);
     }
     return true;
 }

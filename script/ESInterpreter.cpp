@@ -1422,15 +1422,28 @@ void ESContext::execute(ESCodeBlock *block)
                     // global.name where the global holds an object read the base way and the hint of
                     // the GETF after it finds its own entry: the GETG and GETF in one step; else
                     // straight on to them, so that a host asked after every instruction sees those alone.
+                    // The entry found is kept for the instruction while the object's list keeps it.
                     if (!asksHost && !STACK_FULL) {
                         const ESValue &g = globals[operand16(code + pc)].value;
-                        if (g.tag == TagObject && g.object->klass->baseRead) {
-                            if (const ESProperty *p = hintedOwn(block, pc + 10, g.object, ATOM(operand16(code + pc + 2)))) {
+                        if (g.tag == TagObject) {
+                            ESObject *const o = g.object;
+                            ESCodeBlock::FieldCache *const f = &block->fieldCaches[block->nameHints[pc]];
+                            if (f->stamp == o->properties.stamp()) {
                                 pc += 10;
                                 STORE_ACC(STACK_AT(0));
                                 SP_ADD(1);
-                                SET_ACC(p->value);
+                                SET_ACC(f->entry->value);
                                 NEXT_PURE;
+                            }
+                            if (o->klass->baseRead) {
+                                if (ESProperty *p = hintedOwn(block, pc + 10, o, ATOM(operand16(code + pc + 2)))) {
+                                    *f = ESCodeBlock::FieldCache{o->properties.takeStamp(), p};
+                                    pc += 10;
+                                    STORE_ACC(STACK_AT(0));
+                                    SP_ADD(1);
+                                    SET_ACC(p->value);
+                                    NEXT_PURE;
+                                }
                             }
                         }
                     }
@@ -1439,16 +1452,29 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_PUTGF: OPLABEL(PUTGF) {
                     // global.name = value where the global holds an object written the base way and the
                     // hint of the PUTF after it finds its own entry: the GETG and PUTF in one step; else
-                    // straight on to them, as for GETGF.
-                    if (!asksHost && !STACK_FULL) {
+                    // straight on to them, as for GETGF. An entry that can be written is kept as there.
+                    // (nothing is pushed: no room asked)
+                    if (!asksHost) {
                         const ESValue &g = globals[operand16(code + pc)].value;
-                        if (g.tag == TagObject && g.object->klass->baseAccess) {
-                            if (ESProperty *p = hintedOwn(block, pc + 10, g.object, ATOM(operand16(code + pc + 2)))) {
+                        if (g.tag == TagObject) {
+                            ESObject *const o = g.object;
+                            ESCodeBlock::FieldCache *const f = &block->fieldCaches[block->nameHints[pc]];
+                            if (f->stamp == o->properties.stamp()) {
                                 pc += 10;
-                                if (!(p->attributes & ReadOnly))
-                                    STORE_ACC(p->value);
+                                STORE_ACC(f->entry->value);
                                 LPOP();
                                 NEXT_PURE;
+                            }
+                            if (o->klass->baseAccess) {
+                                if (ESProperty *p = hintedOwn(block, pc + 10, o, ATOM(operand16(code + pc + 2)))) {
+                                    pc += 10;
+                                    if (!(p->attributes & ReadOnly)) {
+                                        *f = ESCodeBlock::FieldCache{o->properties.takeStamp(), p};
+                                        STORE_ACC(p->value);
+                                    }
+                                    LPOP();
+                                    NEXT_PURE;
+                                }
                             }
                         }
                     }

@@ -162,6 +162,7 @@ void ESPropertyList::grow(size_t n)
         ::operator delete(m_data);
     m_data = entries;
     m_capacity = uint32_t(n);
+    dropStamp();
 }
 
 void ESObject::append(ESAtom *name, uint32_t attributes, const ESValue &v)
@@ -206,6 +207,7 @@ bool ESObject::deleteProperty(ESAtom *atom)
     p.name = nullptr;
     p.attributes = 0;
     p.value = ESValue();
+    properties.dropStamp();
     return true;
 }
 

@@ -284,6 +284,20 @@ public:
     const ESProperty *begin() const { return m_data; }
     const ESProperty *end() const { return m_data + m_size; }
     ESProperty &back() { return m_data[m_size - 1]; }
+    // A stamp that no other list has had and that holds until an entry may move or lose its name (the
+    // array moves, the list is emptied, a name is deleted): a pointer to an entry found under it
+    // stays good while the list has it. Entries added in the room left and values written keep it.
+    // Stamps are odd, taken from one count as they are asked for; a list without one has 0.
+    uint64_t stamp() const { return m_stamp; }
+    uint64_t takeStamp()
+    {
+        if (m_stamp == 0)
+            m_stamp = lastStamp += 2;
+        return m_stamp;
+    }
+    void dropStamp() { m_stamp = 0; }
+    // Never a list's stamp.
+    static constexpr uint64_t NoStamp = 1;
 
     void push_back(const ESProperty &p)
     {
@@ -297,7 +311,11 @@ public:
         if (n > m_capacity)
             grow(n);
     }
-    void clear() { m_size = 0; }
+    void clear()
+    {
+        m_size = 0;
+        dropStamp();
+    }
     // k more entries at the end for the caller to write, within the room reserved.
     ESProperty *extend(size_t k)
     {
@@ -313,6 +331,7 @@ public:
         m_data = inlineEntries();
         m_size = 0;
         m_capacity = InlineCapacity;
+        dropStamp();
     }
 
 private:
@@ -323,6 +342,8 @@ private:
     ESProperty *m_data;
     uint32_t m_size = 0;
     uint32_t m_capacity = InlineCapacity;
+    uint64_t m_stamp = 0;
+    static inline uint64_t lastStamp = NoStamp;
     alignas(ESProperty) unsigned char m_inline[InlineCapacity * sizeof(ESProperty)];
 };
 

@@ -1393,6 +1393,13 @@ TEST_F(Engine, GlobalsPropertyAsTheGeneralReadGivesIt)
         {"var g = null, r; try { r = g.b; } catch (e) { r = 'caught'; } r", "caught"},
         {"var g; var r; try { r = g.b; } catch (e) { r = 'caught'; } r", "caught"},
         {"var g = {b: 3}; g.b = g.b + g.b * 2; g.b", "9"},
+        // the entries move to a longer array, a name comes back at another place
+        {"var g = {a: 1, b: 2}, out = []; for (var i = 0; i < 6; i++) { out.push(g.b); g['n' + i] = i;"
+         " if (i == 2) g.b = 'new'; } out.toString()",
+         "2,2,2,new,new,new"},
+        {"var g = {a: 1, b: 2}, out = []; for (var i = 0; i < 5; i++) { out.push(g.b);"
+         " if (i == 2) { delete g.b; g.c = 'c'; g.b = 'back'; } } out.toString()",
+         "2,2,2,back,back"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
@@ -1420,6 +1427,14 @@ TEST_F(Engine, GlobalsPropertyWriteAsTheGeneralWriteDoesIt)
         {"var g = null, r; try { g.b = 1; r = 'written'; } catch (e) { r = 'caught'; } r", "caught"},
         {"function P() {} P.prototype.b = 'proto'; var g = new P(); g.b = 'own'; g.b + ' ' + P.prototype.b",
          "own proto"},
+        // the entries move to a longer array, a name comes back at another place: the writes reach the
+        // entries the object has now
+        {"var g = {a: 1, b: 2}, out = ''; for (var i = 0; i < 6; i++) { g.b = i; out += g.b; g['n' + i] = i; }"
+         " out + ' ' + g.b + ' ' + g.n5",
+         "012345 5 5"},
+        {"var g = {a: 1, b: 2}, out = ''; for (var i = 0; i < 5; i++) { g.b = i; out += g.b;"
+         " if (i == 2) { delete g.b; g.c = 'c'; g.b = 'back'; } } out + ' ' + g.b + ' ' + g.c",
+         "01234 4 c"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

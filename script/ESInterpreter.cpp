@@ -62,12 +62,16 @@ inline double esRemainder(double a, double b)
 // line (so that the bitwise instructions keep no value in memory for it).
 inline int32_t numberToInt32(double d)
 {
-#if defined(__GNUC__)
-    if (__builtin_expect(d >= -2147483648.0 && d <= 2147483647.0, 1))
+#if defined(__GNUC__) && defined(__SSE2__) && defined(__x86_64__)
+    // truncated to 64 bits, whose low 32 are the result for every whole part below 2^63 (NaN and
+    // the others give the one value that says none)
+    const long long whole = _mm_cvttsd_si64(_mm_set_sd(d));
+    if (__builtin_expect(whole != INT64_MIN, 1))
+        return int32_t(uint32_t(uint64_t(whole)));
 #else
     if (d >= -2147483648.0 && d <= 2147483647.0)
-#endif
         return int32_t(d);
+#endif
     return int32_t(esNumberToUint32(d));
 }
 

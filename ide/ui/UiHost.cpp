@@ -1,6 +1,5 @@
 #include "ide/ui/UiHost.h"
 
-#include "ide/ui/DeferredWindow.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ui/widgets/VeskDockSite.h"
 #include "ui/widgets/VeskTabGroup.h"
@@ -15,44 +14,6 @@ UiHost::UiHost()
 }
 
 UiHost::~UiHost() = default;
-
-MemoryWindow *UiHost::currentMemoryWindow() const
-{
-    if (!m_currentMemoryWindow && m_memoryStandIn)
-        realizedWindow(m_memoryStandIn);
-    return m_currentMemoryWindow;
-}
-
-void UiHost::setCurrentMemoryWindow(MemoryWindow *window)
-{
-    m_currentMemoryWindow = window;
-    m_memoryStandIn = nullptr;
-}
-
-void UiHost::setCurrentMemoryWindowStandIn(QWidget *standIn)
-{
-    m_currentMemoryWindow = nullptr;
-    m_memoryStandIn = standIn;
-}
-
-WatchWindow *UiHost::currentWatchWindow() const
-{
-    if (!m_currentWatchWindow && m_watchStandIn)
-        realizedWindow(m_watchStandIn);
-    return m_currentWatchWindow;
-}
-
-void UiHost::setCurrentWatchWindow(WatchWindow *window)
-{
-    m_currentWatchWindow = window;
-    m_watchStandIn = nullptr;
-}
-
-void UiHost::setCurrentWatchWindowStandIn(QWidget *standIn)
-{
-    m_currentWatchWindow = nullptr;
-    m_watchStandIn = standIn;
-}
 
 void UiHost::registerObject(QObject *object)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/ui/DeferredWindow.h"
 #include "ui/widgets/WindowHost.h"
 
 #include <QPointer>
@@ -9,6 +10,36 @@
 class HelpContents;
 class MemoryWindow;
 class WatchWindow;
+
+// The current window of a kind, or the stand-in whose window becomes it once built: asking builds
+// that window, which its maker enters with set(); is() and standsIn() ask without building.
+template <class Window>
+class CurrentWindow
+{
+public:
+    Window *get() const
+    {
+        if (!m_window && m_standIn)
+            realizedWindow(m_standIn);
+        return m_window;
+    }
+    bool is(const Window *window) const { return window && window == m_window; }
+    bool standsIn(const QWidget *standIn) const { return standIn && standIn == m_standIn; }
+    void set(Window *window)
+    {
+        m_window = window;
+        m_standIn = nullptr;
+    }
+    void setStandIn(QWidget *standIn)
+    {
+        m_window = nullptr;
+        m_standIn = standIn;
+    }
+
+private:
+    Window *m_window = nullptr;
+    QPointer<QWidget> m_standIn;
+};
 
 // What the configuration and the window actions ask of the main window beyond the framework's
 // host: entering named objects in the registry, placing dock windows, sliding collapsed ones out
@@ -50,17 +81,17 @@ public:
     // commands add to; null when there is none. The windows enter and remove themselves.
     // The first current one may be a stand-in (DeferredWindow) until asked for: asking builds its
     // window, which its maker enters here; isCurrent...() asks without building.
-    MemoryWindow *currentMemoryWindow() const;
-    bool isCurrentMemoryWindow(const MemoryWindow *window) const { return window && window == m_currentMemoryWindow; }
-    void setCurrentMemoryWindow(MemoryWindow *window);
-    WatchWindow *currentWatchWindow() const;
-    bool isCurrentWatchWindow(const WatchWindow *window) const { return window && window == m_currentWatchWindow; }
-    void setCurrentWatchWindow(WatchWindow *window);
-    void setCurrentMemoryWindowStandIn(QWidget *standIn);
-    void setCurrentWatchWindowStandIn(QWidget *standIn);
+    MemoryWindow *currentMemoryWindow() const { return m_currentMemoryWindow.get(); }
+    bool isCurrentMemoryWindow(const MemoryWindow *window) const { return m_currentMemoryWindow.is(window); }
+    void setCurrentMemoryWindow(MemoryWindow *window) { m_currentMemoryWindow.set(window); }
+    WatchWindow *currentWatchWindow() const { return m_currentWatchWindow.get(); }
+    bool isCurrentWatchWindow(const WatchWindow *window) const { return m_currentWatchWindow.is(window); }
+    void setCurrentWatchWindow(WatchWindow *window) { m_currentWatchWindow.set(window); }
+    void setCurrentMemoryWindowStandIn(QWidget *standIn) { m_currentMemoryWindow.setStandIn(standIn); }
+    void setCurrentWatchWindowStandIn(QWidget *standIn) { m_currentWatchWindow.setStandIn(standIn); }
     // Whether the window is the stand-in of the current memory or watch window.
-    bool standsInForCurrentMemoryWindow(const QWidget *standIn) const { return standIn && standIn == m_memoryStandIn; }
-    bool standsInForCurrentWatchWindow(const QWidget *standIn) const { return standIn && standIn == m_watchStandIn; }
+    bool standsInForCurrentMemoryWindow(const QWidget *standIn) const { return m_currentMemoryWindow.standsIn(standIn); }
+    bool standsInForCurrentWatchWindow(const QWidget *standIn) const { return m_currentWatchWindow.standsIn(standIn); }
 
     // The help contents of the help system made last, which enters and removes itself; null
     // without one.
@@ -72,10 +103,8 @@ public:
 private:
     QPointer<QWidget> m_slide;
     QTimer m_slideTimer;
-    MemoryWindow *m_currentMemoryWindow = nullptr;
-    WatchWindow *m_currentWatchWindow = nullptr;
-    QPointer<QWidget> m_memoryStandIn;
-    QPointer<QWidget> m_watchStandIn;
+    CurrentWindow<MemoryWindow> m_currentMemoryWindow;
+    CurrentWindow<WatchWindow> m_currentWatchWindow;
     HelpContents *m_helpContents = nullptr;
 };
 

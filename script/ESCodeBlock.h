@@ -82,7 +82,9 @@ enum ESOperandKind : uint8_t {
     X(ADDG, OpGlobal, OpNone)                                                                          \
     /* a call of a global's method as one step, ahead of the general GETG and CALLF (whose count it    \
        reads) */                                                                                       \
-    X(CALLGF, OpGlobal, OpAtom)
+    X(CALLGF, OpGlobal, OpAtom)                                                                        \
+    /* a number constant plus the value computed after it (the number on the left), as one step */    \
+    X(NADD, OpNumber, OpNone)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

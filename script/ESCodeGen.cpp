@@ -75,6 +75,27 @@ uint32_t ESCompiler::atomOperand(ESAtom *atom)
 
 void ESCompiler::emitBinary(SyntaxNode *node, int opcode, bool valueWanted)
 {
+    // a number on the left of +, * or a bitwise operator whose right side is no number: the right
+    // side first, then one instruction with the number (converting a number does nothing, so which
+    // side goes first is not seen; the operators but + give the same for the sides swapped)
+    if (node->child[0]->kind == TOK_NUMBER && node->child[1]->kind != TOK_NUMBER) {
+        int numberOnLeft = -1;
+        switch (opcode) {
+        case OP_ADD: numberOnLeft = OP_NADD; break;
+        case OP_MUL: numberOnLeft = OP_MULN; break;
+        case OP_BITAND: numberOnLeft = OP_BITANDN; break;
+        case OP_BITOR: numberOnLeft = OP_BITORN; break;
+        case OP_BITXOR: numberOnLeft = OP_BITXORN; break;
+        default: break;
+        }
+        if (numberOnLeft >= 0) {
+            generateExpression(node->child[1], true);
+            emitOpU16(numberOnLeft, uint32_t(node->child[0]->number), node->line);
+            if (!valueWanted)
+                emitOp(OP_DROP, node->line);
+            return;
+        }
+    }
     generateExpression(node->child[0], true);
     // a number on the right of an arithmetic, bitwise or shift operator is the operand of one
     // instruction

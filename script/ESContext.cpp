@@ -505,7 +505,7 @@ void ESRepeatedCall::findArithmetic()
             steps.push_back(ArithmeticStep{op, 0, 0});
             --depth;
             break;
-        case OP_ADDN: case OP_SUBN: case OP_MULN: case OP_DIVN:
+        case OP_ADDN: case OP_SUBN: case OP_MULN: case OP_DIVN: case OP_NADD:
             if (depth < 1 || operand >= b->numbers.size())
                 return;
             steps.push_back(ArithmeticStep{op, 0, b->numbers[operand]});
@@ -565,6 +565,7 @@ bool ESRepeatedCall::arithmeticResult(const ESValue *arguments, double &result) 
         case OP_SUBN: stack[top - 1] = stack[top - 1] - s.number; break;
         case OP_MULN: stack[top - 1] = stack[top - 1] * s.number; break;
         case OP_DIVN: stack[top - 1] = stack[top - 1] / s.number; break;
+        case OP_NADD: stack[top - 1] = s.number + stack[top - 1]; break;
         case OP_NEG: stack[top - 1] = -stack[top - 1]; break;
         case OP_POS: break;
         default: // OP_RET

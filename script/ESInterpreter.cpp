@@ -610,7 +610,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
     case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_GETGF: case OP_PUTGF: case OP_ADDG:
-    case OP_CALLGF:
+    case OP_CALLGF: case OP_NADD:
         return true;
     default:
         return false;
@@ -1816,6 +1816,18 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_MULN: OPLABEL(MULN) NUMBER_OPERAND(OP_MUL, l * r)
                 case OP_DIVN: OPLABEL(DIVN) NUMBER_OPERAND(OP_DIV, l / r)
                 case OP_MODN: OPLABEL(MODN) NUMBER_OPERAND(OP_MOD, esRemainder(l, r))
+                case OP_NADD: OPLABEL(NADD) {
+                    // number + value: two numbers added as ADDN adds them, else the general addition
+                    // with the number on the left
+                    const double l = block->numbers[U16()];
+                    if (ACC_TAG == TagNumber) {
+                        SET_ACC_NUMBER(l + ACC_NUMBER);
+                        NEXT_PURE;
+                    }
+                    SYNC();
+                    addSlow(this, ESValue::fromNumber(l), resultRegister);
+                    NEXT;
+                }
     // The same for the bitwise and shift operators, on both sides' 32-bit integers a and b.
 #define BITWISE_NUMBER_OPERAND(opcode, expression)                                                      \
     NUMBER_OPERAND((opcode), ([&] {                                                                     \

@@ -952,6 +952,39 @@ TEST_F(Engine, ArithmeticWithANumberConstantConvertsTheOtherOperand)
     program->deref();
 }
 
+// A number on the left of +, * or a bitwise operator, the other side computed first in one step:
+// every kind of value on the right gives what the general operator gives, texts joined in their order,
+// conversions called once and their throws leaving through them.
+TEST_F(Engine, ArithmeticWithANumberConstantOnTheLeft)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"var a = 'x', n = 2.5; [1 + a, 1 + n, 1 + '', 0.5 + [], 1 + [2, 3], 1 + {}, 1 + null, 1 + undefined, 1 + true]",
+         "1x,3.5,1,0.5,12,3,1[object Object],1,NaN,2"},
+        {"var o = {valueOf: function () { return 10; }, toString: function () { return 't'; }};"
+         "[1 + o, 2 * o, 7 & o, 1 | o, 3 ^ o, 2 * '4', 6 & '3', 2 * 'x', 5 | null]",
+         "11,20,2,11,9,8,2,NaN,5"},
+        {"var d = new Date(0); typeof (1 + d) + ' ' + (2 * d)", "string 0"},
+        {"var n = 0, o = {valueOf: function () { n++; return 3; }}; [1 + o, 2 * o, 1 & o, n]", "4,6,1,3"},
+        {"var o = {valueOf: function () { throw 'v'; }}, r = 'none'; try { r = 1 + o; } catch (e) { r = e; } r", "v"},
+        {"var o = {valueOf: function () { throw 'w'; }}, r = 'none'; try { r = 2 * o; } catch (e) { r = e; } r", "w"},
+        {"var x = -0, y = 1e308; [1 / (0 * x), 1 / (0 + x), 10 * y, 1 + NaN, 4294967297 & x, -1 ^ 4294967295.5]",
+         "-Infinity,Infinity,Infinity,NaN,0,0"},
+        {"var s = ''; for (var i = 0; i < 5; i++) s += 97 + i + ':' + (3 * i) + ' '; s", "97:0 98:3 99:6 100:9 101:12 "},
+        {"function f(a, b) { return 1 + a * (2 & b); } [f(3, 7), f('3', 6), f(1, 'x'), f(null, true)]", "7,7,1,1"},
+        {"[3, 1, 2].sort(function (a, b) { return 0 + a - b; }).toString()", "1,2,3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("function f(a) { return 1.5 + a * 2; }"));
+    ESCodeBlock *program = compiler.compileProgram();
+    EXPECT_EQ(listCode(context->globalObject, program->functions[0]).toStdString(),
+              "0000:  GETA\ta\n0003:  MULN\t2\n0006:  NADD\t1.5\n0009:  RET\n000a:  RETU\n");
+    program->deref();
+}
+
 // A read or write by property name at one place in the code meets objects of every shape there: the
 // name in another place, on the prototype only, deleted and added again, among hundreds of others,
 // or on a function whose prototype is made on the first look.

@@ -96,6 +96,16 @@ inline ESValue valueOf(uint32_t tag, uint64_t bits)
     return v;
 }
 // A two-byte operand (high byte first) in one load.
+// The value as it is, which the compiler takes for one it cannot see into (no vector of it with
+// its neighbours).
+template <typename T> [[gnu::always_inline]] inline T opaqueWord(T v)
+{
+#if defined(__GNUC__)
+    __asm__("" : "+r"(v));
+#endif
+    return v;
+}
+
 inline uint32_t operand16(const uint8_t *at)
 {
 #if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -543,12 +553,11 @@ static inline int quickEquals(const ESValue &left, const ESValue &right)
     const uint32_t a = left.tag, b = right.tag;
     if (a == TagNumber && b == TagNumber)
         return left.number == right.number;
+    // null and undefined equal each other alone, whatever the other side (a boolean's number too)
+    if (a <= TagNull || b <= TagNull)
+        return a <= TagNull && b <= TagNull;
     if (a == TagObject && b == TagObject)
         return left.object == right.object;
-    if ((a == TagObject && b <= TagNull) || (a <= TagNull && b == TagObject))
-        return 0;
-    if (a <= TagNull && b <= TagNull)
-        return 1;
     return -1;
 }
 
@@ -939,6 +948,15 @@ void ESContext::execute(ESCodeBlock *block)
         SET_ACC(v);                                                                                     \
     } while (0)
 #define LPOP() SET_ACC((SP_ADD(-1), STACK_AT(0)))
+// LPUSH of what the instruction's operand names (operand is its name in the expression), the counter
+// moved past the operand after the push: the room's look, which may fail, needs no other counter.
+#define PUSH_BY_OPERAND(expression)                                                                     \
+    {                                                                                                   \
+        const uint32_t operand = operand16(code + pc);                                                  \
+        LPUSH(expression);                                                                              \
+        pc += 2;                                                                                        \
+        NEXT_PURE;                                                                                      \
+    }
 // A slot written above the stack where the room has been checked (the top stays as it is), as a
 // call lays out its callee's frame.
 #define LPUSH_ROOM(v) (STACK_AT(0) = (v), SP_ADD(1))
@@ -994,7 +1012,7 @@ void ESContext::execute(ESCodeBlock *block)
                 goto *local[code[pc++]];
 #endif
                 switch (op) {
-                case OP_NUM: OPLABEL(NUM) LPUSH(ESValue::fromNumber(block->numbers[U16()])); NEXT_PURE;
+                case OP_NUM: OPLABEL(NUM) PUSH_BY_OPERAND(ESValue::fromNumber(block->numbers[operand]))
                 case OP_NUM_0: OPLABEL(NUM_0) LPUSH(ESValue::fromNumber(0)); NEXT_PURE;
                 case OP_NUM_1: OPLABEL(NUM_1) LPUSH(ESValue::fromNumber(1)); NEXT_PURE;
                 case OP_NUM_2: OPLABEL(NUM_2) LPUSH(ESValue::fromNumber(2)); NEXT_PURE;
@@ -1134,16 +1152,28 @@ void ESContext::execute(ESCodeBlock *block)
                     {
                         // a new name on an object of the engine's own classes with room for it: the
                         // base write's entry appended in place (no index yet, none needed after)
-                        ESAtom *a = ATOM(operand16(code + pc));
                         ESObject *o = STACK_AT(-1).object;
                         ESPropertyList &props = o->properties;
-                        if (o->klass->baseAccess && !o->index && props.size() < props.capacity() &&
-                            props.size() < ESObject::IndexThreshold && o->find(a) < 0) {
-                            pc += 2;
-                            props.push_back(ESProperty{a, 0, ACC_VALUE});
-                            SP_ADD(-1);
-                            SET_ACC(ESValue::fromObject(o));
-                            NEXT_PURE;
+                        const size_t size = props.size();
+                        if (size < props.capacity() && size < ESObject::IndexThreshold && !o->index &&
+                            !o->prototypePending && o->klass->baseAccess) {
+                            // (no index and nothing owed: find is the search of the entries)
+                            ESAtom *const a = ATOM(operand16(code + pc));
+                            const ESProperty *const entries = props.data();
+                            size_t i = 0;
+                            while (i < size && entries[i].name != a)
+                                ++i;
+                            if (i == size) {
+                                pc += 2;
+                                ESProperty *const entry = props.extend(1);
+                                entry->name = a;
+                                entry->attributes = 0;
+                                STORE_ACC(entry->value);
+                                SP_ADD(-1);
+                                accTag = TagObject;
+                                accBits = uint64_t(reinterpret_cast<uintptr_t>(o));
+                                NEXT_PURE;
+                            }
                         }
                     }
                     SYNC();
@@ -1293,9 +1323,11 @@ void ESContext::execute(ESCodeBlock *block)
                                 caller.thisObject = thisObject;
                                 caller.scope = scopeChain;
                                 caller.argumentBase = argumentBase;
-                                caller.argumentCount = argumentCount;
+                                // (the two words each from a register of its own: packed
+                                // together they would take more instructions)
+                                caller.argumentCount = opaqueWord(argumentCount);
                                 caller.block = block;
-                                caller.pc = pc + 4;
+                                caller.pc = opaqueWord(int32_t(pc + 4));
                                 argumentCount = count;
                                 argumentBase = arguments;
                                 scopeChain = callee->scope;
@@ -1581,11 +1613,11 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = getProperty(this, resultRegister, a);
                     NEXT;
                 }
-                case OP_GETG: OPLABEL(GETG) LPUSH(globals[U16()].value); NEXT_PURE;
-                case OP_GETA: OPLABEL(GETA) LPUSH(argumentBase[U16()]); NEXT_PURE;
-                case OP_GETL: OPLABEL(GETL) LPUSH(LOCAL_SLOT(U16())); NEXT_PURE;
-                case OP_GETAM: OPLABEL(GETAM) LPUSH(FRAME_SLOT(U16())); NEXT_PURE;
-                case OP_GETLM: OPLABEL(GETLM) LPUSH(FRAME_SLOT(argumentCount + int32_t(U16()))); NEXT_PURE;
+                case OP_GETG: OPLABEL(GETG) PUSH_BY_OPERAND(globals[operand].value)
+                case OP_GETA: OPLABEL(GETA) PUSH_BY_OPERAND(argumentBase[operand])
+                case OP_GETL: OPLABEL(GETL) PUSH_BY_OPERAND(LOCAL_SLOT(operand))
+                case OP_GETAM: OPLABEL(GETAM) PUSH_BY_OPERAND(FRAME_SLOT(operand))
+                case OP_GETLM: OPLABEL(GETLM) PUSH_BY_OPERAND(FRAME_SLOT(argumentCount + int32_t(operand)))
                 case OP_GETX: OPLABEL(GETX) {
                     ESAtom *a = toAtom(resultRegister);
                     POP();
@@ -1799,12 +1831,14 @@ void ESContext::execute(ESCodeBlock *block)
     // where NUM and the operation would have left them.
 #define NUMBER_OPERAND(opcode, expression)                                                              \
     {                                                                                                   \
-        const double r = block->numbers[U16()];                                                         \
         if (ACC_TAG == TagNumber) {                                                                     \
+            const double r = block->numbers[operand16(code + pc)];                                      \
+            pc += 2;                                                                                    \
             const double l = ACC_NUMBER;                                                                \
             SET_ACC_NUMBER((expression));                                                               \
             NEXT_PURE;                                                                                  \
         }                                                                                               \
+        const double r = block->numbers[U16()];                                                         \
         SYNC();                                                                                         \
         PUSH(ESValue::fromNumber(r));                                                                   \
         const ESValue left = stack[--stackPointer];                                                     \
@@ -2242,6 +2276,7 @@ void ESContext::execute(ESCodeBlock *block)
 #undef RELOAD
 #undef LPUSH
 #undef LPOP
+#undef PUSH_BY_OPERAND
 #undef OPLABEL
 #undef NEXT
 #undef FIRST_INSTRUCTION

@@ -124,6 +124,16 @@ TEST_F(Engine, PropertiesKeepOrderAttributesAndValuesAsTheListGrowsPastTheRecord
         // made by a literal, by assignment and by a computed name, past the room in the record
         {"var o = {a: 1, b: 2, c: 3, d: 4, e: 5}; o.f = 6; o['g'] = 7; var s = '';\n"
          "for (var k in o) s += k + o[k]; s", "a1b2c3d4e5f6g7"},
+        // a name given twice in a literal keeps its first place and takes the last value, in the
+        // record, past its room and past the length that builds the index
+        {"var o = {a: 1, b: 2, a: 3}, s = ''; for (var k in o) s += k + o[k]; s", "a3b2"},
+        {"var o = {a: 1, b: 2, c: 3, b: 4, d: 5}, s = ''; for (var k in o) s += k + o[k]; s", "a1b4c3d5"},
+        {"var o = {k0: 0, k1: 1, k2: 2, k3: 3, k4: 4, k5: 5, k6: 6, k7: 7, k8: 8, k9: 9, k10: 10, k11: 11,"
+         " k12: 12, k3: 'x', k13: 13, k12: 'y'}, s = ''; for (var k in o) s += o[k] + ' '; s",
+         "0 1 2 x 4 5 6 7 8 9 10 11 y 13 "},
+        // literals within the values of a literal, made while the outer one is half written
+        {"function m(v) { return {v: v, w: {x: v + 1}}; } var o = {p: m(1), q: m(2), p: m(3)};\n"
+         "o.p.v + ':' + o.p.w.x + ':' + o.q.w.x", "3:4:3"},
         // a deleted entry leaves its place; the name comes back last
         {"var o = {a: 1, b: 2, c: 3}; delete o.b; o.d = 4; o.b = 5; var s = '';\n"
          "for (var k in o) s += k + o[k]; s", "a1c3d4b5"},
@@ -810,6 +820,36 @@ TEST_F(Engine, LexerEdgeCases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
     EXPECT_EQ(eval("019"), "line 1: expected ; found a number");
     EXPECT_EQ(eval("var s = 'a\nb';"), "line 1: newline in string constant");
+}
+
+// == and != of null or undefined on either side: true between the two of them alone, with no
+// conversion of the other value (whose valueOf and toString would throw), as a value and as a
+// jump, the other side a constant, a variable and an argument.
+TEST_F(Engine, NullAndUndefinedEqualEachOtherAlone)
+{
+    const char *script =
+        "var calls = 0, thrower = {valueOf: function () { calls++; throw 'v'; },"
+        "                          toString: function () { calls++; throw 's'; }};"
+        "var vals = [null, undefined, 0, -0, false, true, '', 'null', 'undefined', NaN, {}, [], print, thrower,"
+        "            new String(''), new Boolean(false), new Number(0)];"
+        "var names = ['null', 'undefined', '0', '-0', 'false', 'true', \"''\", \"'null'\", \"'undefined'\", 'NaN',"
+        "             '{}', '[]', 'print', 'thrower', 'String', 'Boolean', 'Number'];"
+        "function byArgument(x) { return '' + (x == null ? 1 : 0) + (x != null ? 1 : 0) + (null == x ? 1 : 0)"
+        "    + (x == undefined ? 1 : 0) + (undefined != x ? 1 : 0); }"
+        "function byBranch(x) { var s = '';"
+        "    if (x == null) s += 1; else s += 0; if (x != null) s += 1; else s += 0;"
+        "    if (null == x) s += 1; else s += 0; if (x == undefined) s += 1; else s += 0;"
+        "    if (undefined != x) s += 1; else s += 0; return s; }"
+        "var bad = '';"
+        "for (var i = 0; i < vals.length; i++) {"
+        "    var v = vals[i], want = i < 2 ? '10110' : '01001';"
+        "    var asValue = [v == null, v != null, null == v, v == undefined, undefined != v], kept = '';"
+        "    for (var k = 0; k < 5; k++) kept += asValue[k] ? 1 : 0;"
+        "    var got = [kept, byArgument(v), byBranch(v)];"
+        "    for (var g = 0; g < 3; g++) if (got[g] != want) bad += names[i] + '/' + g + ':' + got[g] + ' ';"
+        "}"
+        "bad + calls";
+    EXPECT_EQ(eval(script), "0");
 }
 
 // A comparison that decides a jump (if, ?:, while, for) gives what its value would: every pair of a

@@ -58,6 +58,23 @@ inline double esRemainder(double a, double b)
     return std::fmod(a, b);
 }
 
+// The code below 256 whose character String.fromCharCode gives for a number (its whole part, as the
+// conversion to 16 bits takes it); false for other numbers, NaN and the infinities.
+inline bool latin1Code(double d, uint32_t &code)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    // (past 64 bits, NaN included, the truncation gives the lowest integer, no code below 256)
+    const uint64_t whole = uint64_t(_mm_cvttsd_si64(_mm_set_sd(d)));
+    code = uint32_t(whole);
+    return whole < 256;
+#else
+    if (!(d > -1 && d < 256))
+        return false;
+    code = uint32_t(d);
+    return true;
+#endif
+}
+
 // ToInt32 of a number: the conversion in place where it is in range, else the general rule, out of
 // line (so that the bitwise instructions keep no value in memory for it).
 inline int32_t numberToInt32(double d)
@@ -1220,11 +1237,11 @@ void ESContext::execute(ESCodeBlock *block)
                                 // takes it); looked for on the string class alone, which costs the
                                 // calls on other objects nothing
                                 const ESCode *inlineCode;
+                                uint32_t c;
                                 if (p && p->value.tag == TagObject && (inlineCode = p->value.object->callCode) &&
                                     inlineCode->inlineForm == ESCode::CharacterOfCode && operand16(code + pc + 2) == 1 &&
-                                    STACK_AT(-1).tag == TagNumber && STACK_AT(-1).number >= 0 &&
-                                    STACK_AT(-1).number < 256) {
-                                    if (ESAtom *const ch = ESAtom::cachedCharacters[uint32_t(STACK_AT(-1).number)]) {
+                                    STACK_AT(-1).tag == TagNumber && latin1Code(STACK_AT(-1).number, c)) {
+                                    if (ESAtom *const ch = ESAtom::cachedCharacters[c]) {
                                         pc += 4;
                                         SP_ADD(-1);
                                         SET_ACC(ESValue::fromAtom(ch));
@@ -1536,11 +1553,11 @@ void ESContext::execute(ESCodeBlock *block)
                             } else if (k == stringClass && a != ESAtom::length) {
                                 p = hintedMethod(block, pc + 12, o, a);
                                 const ESCode *inlineCode;
+                                uint32_t c;
                                 if (p && p->value.tag == TagObject && (inlineCode = p->value.object->callCode) &&
                                     inlineCode->inlineForm == ESCode::CharacterOfCode &&
-                                    operand16(code + pc + 10) == 1 && ACC_TAG == TagNumber && ACC_NUMBER >= 0 &&
-                                    ACC_NUMBER < 256) {
-                                    if (ESAtom *const ch = ESAtom::cachedCharacters[uint32_t(ACC_NUMBER)]) {
+                                    operand16(code + pc + 10) == 1 && ACC_TAG == TagNumber && latin1Code(ACC_NUMBER, c)) {
+                                    if (ESAtom *const ch = ESAtom::cachedCharacters[c]) {
                                         pc += 12;
                                         SET_ACC(ESValue::fromAtom(ch));
                                         NEXT_PURE;

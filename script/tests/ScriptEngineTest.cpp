@@ -1703,12 +1703,13 @@ TEST_F(Engine, MethodCallsAtOneInstructionFollowEachReceiver)
         {"var o = {f: function () { return 1; }}, r = 0;\n"
          "try { for (var i = 0; i < 3; i++) { r += o.f(); if (i == 1) delete o.f; } } catch (e) { r += ':' + e.name; } r",
          "2:TypeError"},
-        // the character of each code, at the ends of Latin-1 and past them, of fractions and of what is
-        // no number, then of a replaced String.fromCharCode
-        {"var r = '', xs = [-0, 0, 97.9, 255, 255.5, 256, -1, 65633, NaN, '98', 200, 200], kept = String.fromCharCode;\n"
+        // the character of each code, at the ends of Latin-1 and past them, of fractions, of numbers
+        // past 32 and 64 bits and of what is no number, then of a replaced String.fromCharCode
+        {"var r = '', xs = [-0, 0, 97.9, 255, 255.5, 256, -1, 65633, NaN, -0.5, -0.99, 4294967393, 9.3e18, -9.3e18,\n"
+         " Infinity, -Infinity, 1e300, '98', 200, 200], kept = String.fromCharCode;\n"
          "for (var i = 0; i < xs.length; i++) { if (i == xs.length - 1) String.fromCharCode = function (c) { return 'z' + c; };\n"
          " r += String.fromCharCode(xs[i]).charCodeAt(0) + ','; } String.fromCharCode = kept; r",
-         "0,0,97,255,255,256,65535,97,0,98,200,122,"},
+         "0,0,97,255,255,256,65535,97,0,0,0,97,0,0,0,0,0,98,200,122,"},
         // quick forms that do not take the case, and a primitive that has no such method
         {"var r = ''; var xs = [97, '99', 98]; for (var i = 0; i < 3; i++) r += String.fromCharCode(xs[i]);\n"
          "try { (5).charAt(0); } catch (e) { r += e.name; } r", "acbTypeError"},

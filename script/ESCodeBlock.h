@@ -160,6 +160,22 @@ public:
         for (const ESProperty *const end = local + localCount; local != end; ++local)
             std::memcpy(static_cast<void *>(entry++), local, sizeof(ESProperty));
     }
+    // The first entries of an activation at entry for a call given as many arguments as there are
+    // parameters, where parameters and locals fit in an object record: the names' entries, their
+    // values undefined (the parameters' for the caller to write), then undefined entries without a
+    // name; made with the code record, so that a record's worth is copied whole. The same for the
+    // length entry.
+    ESProperty smallFrame[ESPropertyList::InlineCapacity] = {};
+    ESProperty lengthEntry = {};
+    void noteSmallFrame()
+    {
+        lengthEntry = ESProperty{ESAtom::length, DontEnum, ESValue::fromNumber(parameterCount)};
+        const size_t n = std::min(names.size(), size_t(ESPropertyList::InlineCapacity));
+        for (size_t i = 0; i < n; ++i)
+            smallFrame[i] = names[i];
+        for (size_t i = n; i < ESPropertyList::InlineCapacity; ++i)
+            smallFrame[i] = ESProperty{nullptr, 0, ESValue()};
+    }
     // For each instruction that reads or writes a name, by the address after it: where the name was
     // last found in the activation at the start of the scope chain (see hintedName in the interpreter),
     // or, for a read or write by property, among the own entries of the last object (hintedOwn); made
@@ -183,8 +199,10 @@ public:
     ESCode *functionCode = nullptr;
     ESCode *sharedCode()
     {
-        if (!functionCode)
+        if (!functionCode) {
+            noteSmallFrame();
             functionCode = new ESCode(this);
+        }
         return functionCode;
     }
 };

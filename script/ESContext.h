@@ -246,6 +246,17 @@ public:
         ++m_allocatedSinceCollect;
         return o;
     }
+    // takeFreeObject for a caller that writes the record's fields itself (ESObject::renew): the
+    // record off the list and counted, nothing of it written.
+    [[gnu::always_inline]] ESObject *takeFreeRecord() { return takeFreeRecord(freeObjects); }
+    // The same for the first record of the list, as the caller read it.
+    [[gnu::always_inline]] ESObject *takeFreeRecord(ESObject *o)
+    {
+        freeObjects = o->nextFree;
+        ++m_liveObjects;
+        ++m_allocatedSinceCollect;
+        return o;
+    }
     ESObject *allocObjectSlow();
     void refillObjects();
     ESObject *newObject(ESObject *prototype, ESClass *klass)

@@ -607,12 +607,16 @@ static inline bool quickCallee(const ESValue &f)
     if (!c->freeObjects || n + locals > int32_t(ESPropertyList::InlineCapacity))
         return nullptr;
     releaseNextFunction(c);
-    ESObject *activation = c->takeFreeObject();
-    // (the fields before the entries: the stores of the fresh record's fields then fall away)
-    activation->klass = c->activationClass;
-    activation->scope = scope;
-    activation->value = ESValue::fromObject(activation);
-    block->fillActivation(activation->properties.extend(size_t(n + locals)), n, arguments);
+    ESObject *activation = c->takeFreeRecord();
+    ESProperty *const entries = activation->renew(c->activationClass, nullptr, scope, uint32_t(n + locals), true);
+    if (n == block->parameterCount) {
+        // (the function's code record is made, and with it the entries to copy)
+        std::memcpy(static_cast<void *>(entries), block->smallFrame, sizeof block->smallFrame);
+        for (int i = 0; i < n; ++i)
+            entries[i].value = arguments[i];
+    } else {
+        block->fillActivation(entries, n, arguments);
+    }
     return activation;
 }
 
@@ -1089,26 +1093,27 @@ void ESContext::execute(ESCodeBlock *block)
                         // function made in place (ending as the general way does, with a look at the
                         // collector).
                         ESCodeBlock *body = block->functions[operand16(code + pc)];
-                        if (freeObjects && body->functionCode && !STACK_FULL) {
+                        ESObject *const next = freeObjects;
+                        if (next && body->functionCode && !STACK_FULL) {
                             pc += 2;
                             ESCode *const fnCode = body->functionCode;
-                            ESObject *const next = freeObjects;
                             if (next->callCode == fnCode && next->constructCode == fnCode) {
-                                // a function of the same block before: its reference passes on
-                                next->callCode = next->constructCode = nullptr;
+                                // a function of the same block before: its reference passes on, its
+                                // code records stay
+                                if (next->index || next->properties.capacity() > 16) {
+                                    next->callCode = next->constructCode = nullptr;
+                                    next->recycleStorage();
+                                }
                             } else {
                                 releaseNextFunction(this);
                                 body->ref();
+                                if (next->holdsStorage())
+                                    next->recycleStorage();
                             }
-                            ESObject *fn = takeFreeObject();
-                            fn->prototype = functionPrototype;
-                            fn->klass = functionClass;
+                            ESObject *fn = takeFreeRecord(next);
+                            // (the prototype object comes when something looks for it)
+                            *fn->renewFields(functionClass, functionPrototype, scopeChain, 1, false, 1) = body->lengthEntry;
                             fn->callCode = fn->constructCode = fnCode;
-                            fn->scope = scopeChain;
-                            // (a record just taken is empty, with room for a few entries)
-                            new (fn->properties.extend(1))
-                                ESProperty{ESAtom::length, DontEnum, ESValue::fromNumber(body->parameterCount)};
-                            fn->prototypePending = 1;
                             LPUSH(ESValue::fromObject(fn));
                             NOTE_ALLOCATION();
                             NEXT_PURE;

@@ -316,6 +316,14 @@ public:
         m_size = 0;
         dropStamp();
     }
+    // Empties the list and gives its first k entries for the caller to write, within the room a
+    // record just taken has (clear, then extend).
+    ESProperty *refill(size_t k)
+    {
+        m_size = uint32_t(k);
+        dropStamp();
+        return m_data;
+    }
     // k more entries at the end for the caller to write, within the room reserved.
     ESProperty *extend(size_t k)
     {
@@ -600,7 +608,7 @@ public:
     [[gnu::always_inline]] void recycle()
     {
         // (most records are plain objects: no code, no index, a small array)
-        if (callCode || constructCode || index || properties.capacity() > 16)
+        if (holdsStorage())
             recycleStorage();
         properties.clear();
         // (no code records are left here)
@@ -609,6 +617,36 @@ public:
     }
     // Lets go of the code records, the index and a long property array (none are left after it).
     void recycleStorage();
+    // Whether recycleStorage has anything to let go of.
+    bool holdsStorage() const { return callCode || constructCode || index || properties.capacity() > 16; }
+    // recycle() and the fields of a record just taken from the free list, each written once: the
+    // class, the prototype, the scope node, the value (the record itself for an activation, its own
+    // scope node; else undefined), no code records and no method; returns the first of the k
+    // entries the list then has, for the caller to write (within the room of a fresh record).
+    [[gnu::always_inline]] ESProperty *renew(ESClass *k, ESObject *proto, ESObject *scopeNode, uint32_t entries,
+                                             bool ownNode)
+    {
+        if (holdsStorage())
+            recycleStorage();
+        return renewFields(k, proto, scopeNode, entries, ownNode, 0);
+    }
+    // renew() but for the storage, which the caller has seen to (the code records may stay for a
+    // function of the same code), and with the prototype owed or not.
+    [[gnu::always_inline]] ESProperty *renewFields(ESClass *k, ESObject *proto, ESObject *scopeNode, uint32_t entries,
+                                                   bool ownNode, uint8_t pendingPrototype)
+    {
+        klass = k;
+        prototype = proto;
+        ESProperty *const first = properties.refill(entries);
+        value = ownNode ? ESValue::fromObject(this) : ESValue();
+        methodId = -1;
+        gcState = GcInUse;
+        gcMarked = 0;
+        hostMethod = 0;
+        prototypePending = pendingPrototype;
+        scope = scopeNode;
+        return first;
+    }
     // Property entries ever given to growing property arrays, by all contexts: with the records
     // allocated, this tells the collector when enough has been allocated.
     static inline size_t grownEntries = 0;

@@ -154,6 +154,16 @@ TEST_F(Collector, ActivationsAndFunctionsMadeAtEveryStepKeepTheirNamesAndPropert
         // arguments past the parameters of a call whose activation fits in its record
         {"function k(a) { return function () { return a; }; } var s = 0;\n"
          "for (var i = 0; i < 50; i++) s += k(i, i + 1, i + 2)(); s", "1225"},
+        // as many as the parameters, a record's worth of names with the local
+        {"function k(a, b) { var c = a * b; return function () { return a + ':' + b + ':' + c; }; } var s = '';\n"
+         "for (var i = 0; i < 4; i++) s += k(i, 2)() + ','; s + k(5)()", "0:2:0,1:2:2,2:2:4,3:2:6,5:undefined:NaN"},
+        // functions of one literal given many properties (an index, a long list), whose records the
+        // next functions of the literal take: those know nothing of them
+        {"function mk() { return function (p, q) { return p; }; } var bad = 0;\n"
+         "for (var i = 0; i < 60; i++) { var f = mk(), keys = 0; for (var k in f) if (k != 'length') keys++;\n"
+         "  if (keys != 0 || f.x5 != undefined || f.length != 2 || f(i) != i || f.prototype.constructor != f) bad++;\n"
+         "  for (var p = 0; p < (i % 3) * 12; p++) f['x' + p] = p; }\n"
+         "bad", "0"},
         // activations in the records of functions whose code goes with them
         {"var fs = []; for (var i = 0; i < 20; i++) fs.push(new Function('x', 'return x + ' + i));\n"
          "var s = fs[3](1); fs = null; function k(a) { return function () { return a; }; }\n"

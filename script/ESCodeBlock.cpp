@@ -34,7 +34,7 @@ bool ESCodeBlock::readsFrameOnly() const
         case OP_J: case OP_JT: case OP_JF: case OP_JT_DROP:
         case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
         case OP_RET: case OP_RETU:
-        case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN:
+        case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_JAEQNULL: case OP_JANENULL:
             break;
         default:
             return false;

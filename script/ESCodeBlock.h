@@ -84,7 +84,10 @@ enum ESOperandKind : uint8_t {
        reads) */                                                                                       \
     X(CALLGF, OpGlobal, OpAtom)                                                                        \
     /* a number constant plus the value computed after it (the number on the left), as one step */    \
-    X(NADD, OpNumber, OpNone)
+    X(NADD, OpNumber, OpNone)                                                                          \
+    /* a comparison of an argument with null and the jump on it as one step, ahead of the general GETA,  \
+       NULL and jump */                                                                                \
+    X(JAEQNULL, OpArgument, OpNone) X(JANENULL, OpArgument, OpNone)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

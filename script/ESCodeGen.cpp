@@ -381,6 +381,8 @@ void ESCompiler::generateConditionalJump(SyntaxNode *cond, bool jumpIfTrue, uint
     if (fused >= 0 && generateSlotAndNumberJump(cond->child[swapped ? 1 : 0], cond->child[swapped ? 0 : 1], fused,
                                                 chain, cond->line))
         return;
+    if (fused >= 0 && generateArgumentAndNullJump(cond->child[0], cond->child[1], fused, chain, cond->line))
+        return;
     if (fused >= 0) {
         generateExpression(cond->child[swapped ? 1 : 0], true);
         generateExpression(cond->child[swapped ? 0 : 1], true);
@@ -914,6 +916,32 @@ bool ESCompiler::generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, 
         currentCode->operandAt(at + 1) != currentCode->operandAt(at + 6) ||
         currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
         skipFusedStep(at, 5);
+    }
+    return true;
+}
+
+// An argument (of a frame on the stack) equal to null or not and the jump on it as one step (JAEQNULL,
+// JANENULL), ahead of the general GETA, NULL and jump, which the step skips where it takes the case.
+// False: not such a comparison, nothing emitted.
+bool ESCompiler::generateArgumentAndNullJump(SyntaxNode *left, SyntaxNode *right, int jump, uint32_t &chain,
+                                             uint32_t l)
+{
+    if (left->kind != TOK_IDENT || right->kind != TOK_NULL || (jump != OP_JEQ && jump != OP_JNE) ||
+        currentCode->length + 10 > 0xFFFF || currentCode->needsActivation)
+        return false;
+    const Reference r = resolveName(left->atom);
+    if (r.kind != 1)
+        return false;
+    const int32_t at = currentCode->length;
+    emitOpU16(jump == OP_JEQ ? OP_JAEQNULL : OP_JANENULL, r.index, l);
+    emitOpU16(OP_GETA, r.index, left->line);
+    emitOp(OP_NULL, right->line);
+    emitJump(jump, chain, l);
+    // (the step counts on the instructions after it being these: anything else, and it only jumps to them)
+    const uint8_t *c = currentCode->code + at;
+    if (currentCode->length - at != 10 || c[3] != OP_GETA || c[6] != OP_NULL || c[7] != jump ||
+        currentCode->operandAt(at + 1) != currentCode->operandAt(at + 4)) {
+        skipFusedStep(at, 3);
     }
     return true;
 }

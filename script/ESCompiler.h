@@ -127,6 +127,7 @@ public:
     bool generateNameAddition(SyntaxNode *target, SyntaxNode *load, SyntaxNode *number, uint32_t l, uint32_t addLine);
     bool generateNameReturn(SyntaxNode *value, uint32_t l);
     bool generateSlotAndNumberJump(SyntaxNode *left, SyntaxNode *right, int jump, uint32_t &chain, uint32_t l);
+    bool generateArgumentAndNullJump(SyntaxNode *left, SyntaxNode *right, int jump, uint32_t &chain, uint32_t l);
     bool generateGlobalField(SyntaxNode *member, int field);
     bool generateGlobalMethodCall(SyntaxNode *member, uint32_t count, uint32_t l);
     bool generateGlobalMember(SyntaxNode *member, int fused, int general, int32_t count, uint32_t l);

@@ -640,7 +640,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
     case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_GETGF: case OP_PUTGF: case OP_ADDG:
-    case OP_CALLGF: case OP_NADD:
+    case OP_CALLGF: case OP_NADD: case OP_JAEQNULL: case OP_JANENULL:
         return true;
     default:
         return false;
@@ -1752,6 +1752,22 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_JAEQN: OPLABEL(JAEQN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], a == b)
                 case OP_JANEN: OPLABEL(JANEN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], !(a == b))
 #undef SLOT_AND_NUMBER_JUMP
+    // The same with null: an argument equal to it (null or undefined) or not, no conversion asked.
+#define ARGUMENT_AND_NULL_JUMP(test)                                                                    \
+    {                                                                                                   \
+        if (!asksHost) {                                                                                \
+            const bool nullish = argumentBase[operand16(code + pc)].tag <= TagNull;                     \
+            if (test)                                                                                   \
+                pc = int32_t(operand16(code + pc + 7));                                                 \
+            else                                                                                        \
+                pc += 9;                                                                                \
+            NEXT_PURE;                                                                                  \
+        }                                                                                               \
+        ON_TO_GENERAL(2);                                                                               \
+    }
+                case OP_JAEQNULL: OPLABEL(JAEQNULL) ARGUMENT_AND_NULL_JUMP(nullish)
+                case OP_JANENULL: OPLABEL(JANENULL) ARGUMENT_AND_NULL_JUMP(!nullish)
+#undef ARGUMENT_AND_NULL_JUMP
                 case OP_RETW: OPLABEL(RETW) {
                     // return name to a caller in this loop where the read of the GETW after it finds
                     // the name by its hint: the value straight to the return; else straight on to the

@@ -848,8 +848,37 @@ TEST_F(Engine, NullAndUndefinedEqualEachOtherAlone)
         "    var got = [kept, byArgument(v), byBranch(v)];"
         "    for (var g = 0; g < 3; g++) if (got[g] != want) bad += names[i] + '/' + g + ':' + got[g] + ' ';"
         "}"
-        "bad + calls";
-    EXPECT_EQ(eval(script), "0");
+        // an argument left out, and one whose kind changes from call to call at the same place
+        "if (byArgument() != '10110' || byBranch() != '10110') bad += 'missing ';"
+        "var mixed = '';"
+        "for (var i = 0; i < vals.length; i++) mixed += byBranch(vals[i]).charAt(0);"
+        "bad + calls + ' ' + mixed";
+    const std::string want = "0 11000000000000000";
+    EXPECT_EQ(eval(script), want);
+
+    // the same with the host asked after every instruction (the one-step tests step aside)
+    auto *asking = new StoppingContext;
+    asking->limit = 1L << 40;
+    ESContext::create(nullptr, asking);
+    TestHost host;
+    host.registerIn(asking);
+    const ESCompletion r = asking->evaluate(QString::fromLatin1(script));
+    EXPECT_EQ(r.type, ESCompletion::Normal);
+    EXPECT_EQ(asking->toString(r.value).toStdString(), want);
+    delete asking;
+
+    // an argument against null decides its jump in one step ahead of the general instructions;
+    // a function that keeps its names in an activation has the general ones alone
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("function f(n) { return n == null ? 0 : 1; }"
+                                      "function g(n) { var k = function () { return n; }; if (n != null) return k; }"));
+    ESCodeBlock *program = compiler.compileProgram();
+    ASSERT_EQ(program->functions.size(), 2u);
+    EXPECT_EQ(listCode(context->globalObject, program->functions[0]).toStdString(),
+              "0000:  JANENULL\tn\n0003:  GETA\tn\n0006:  NULL\n0007:  JNE\t000e\n000a:  NUM_0\n000b:  J\t000f\n"
+              "000e:  NUM_1\n000f:  RET\n0010:  RETU\n");
+    EXPECT_FALSE(listCode(context->globalObject, program->functions[1]).contains(QStringLiteral("NULL\t")));
+    program->deref();
 }
 
 // A comparison that decides a jump (if, ?:, while, for) gives what its value would: every pair of a

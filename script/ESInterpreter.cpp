@@ -1112,7 +1112,10 @@ void ESContext::execute(ESCodeBlock *block)
                             }
                             ESObject *fn = takeFreeRecord(next);
                             // (the prototype object comes when something looks for it)
-                            *fn->renewFields(functionClass, functionPrototype, scopeChain, 1, false, 1) = body->lengthEntry;
+                            // (the entry as a whole, padding and all: fewer moves than field by field)
+                            std::memcpy(static_cast<void *>(
+                                            fn->renewFields(functionClass, functionPrototype, scopeChain, 1, false, 1)),
+                                        &body->lengthEntry, sizeof(ESProperty));
                             fn->callCode = fn->constructCode = fnCode;
                             LPUSH(ESValue::fromObject(fn));
                             NOTE_ALLOCATION();

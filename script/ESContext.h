@@ -308,7 +308,8 @@ public:
     // The same for the rn characters at r, which lie in no buffer of the left string.
     bool appendInPlace(ESString *left, const char16_t *r, qsizetype rn, ESValue &joined)
     {
-        if (!m_freeStrings)
+        ESString *const cell = m_freeStrings;
+        if (!cell)
             return false;
         ESStringBuffer *buffer = left->buffer();
         QString::DataPointer &d = buffer->text.data_ptr();
@@ -321,13 +322,13 @@ public:
                 end[0] = r[0];
                 end[1] = 0;
                 d.size = ln + 1;
-                joined = adoptString(buffer, ln + 1, 1);
+                joined = adoptString(cell, buffer, ln + 1, 1);
                 return true;
             }
             std::memcpy(end, r, size_t(rn) * sizeof(char16_t));
             end[rn] = 0;
             d.size = ln + rn;
-            joined = adoptString(buffer, ln + rn, rn);
+            joined = adoptString(cell, buffer, ln + rn, rn);
             return true;
         }
         return false;
@@ -619,7 +620,12 @@ private:
     {
         if (!m_freeStrings)
             growStrings();
-        ESString *cell = m_freeStrings;
+        return adoptString(m_freeStrings, buffer, length, newChars);
+    }
+    // The same in the record at the head of the free list, cell.
+    [[gnu::always_inline]] ESValue adoptString(ESString *cell, ESStringBuffer *buffer, qsizetype length,
+                                               qsizetype newChars)
+    {
         m_freeStrings = cell->next;
         cell->assign(buffer, length);
         m_allocatedSinceCollect += 1 + size_t(newChars) * sizeof(QChar) / sizeof(ESObject);

@@ -854,6 +854,7 @@ void ESContext::execute(ESCodeBlock *block)
 #define ACC_TAG accTag
 #define ACC_NUMBER numberOfPayload(accBits)
 #define ACC_OBJECT reinterpret_cast<ESObject *>(uintptr_t(accBits))
+#define ACC_ATOM reinterpret_cast<const ESAtom *>(uintptr_t(accBits))
 #define ACC_VALUE valueOf(accTag, accBits)
 // Read and written without copies of whole values, which an unoptimised build would each give a
 // place in the frame.
@@ -943,6 +944,7 @@ void ESContext::execute(ESCodeBlock *block)
 #define ACC_TAG resultRegister.tag
 #define ACC_NUMBER resultRegister.number
 #define ACC_OBJECT resultRegister.object
+#define ACC_ATOM resultRegister.atomPtr
 #define ACC_VALUE resultRegister
 #define SET_ACC(v) (resultRegister = (v))
 #define STORE_ACC(to) ((to) = resultRegister)
@@ -1835,10 +1837,10 @@ void ESContext::execute(ESCodeBlock *block)
                         NEXT_PURE;
                     }
                     // a piece appended in place, which cannot fail, on the local copies
-                    if (left.tag == TagString && (ACC_TAG == TagAtom || ACC_TAG == TagString)) {
+                    if (left.tag == TagString) {
                         ESValue joined;
-                        if (ACC_TAG == TagAtom ? appendInPlace(left.stringPtr, ACC_VALUE.atomPtr, joined)
-                                               : appendInPlace(left, ACC_VALUE, joined)) {
+                        if (ACC_TAG == TagAtom ? appendInPlace(left.stringPtr, ACC_ATOM, joined)
+                                               : ACC_TAG == TagString && appendInPlace(left, ACC_VALUE, joined)) {
                             SET_ACC(joined);
                             NOTE_ALLOCATION();
                             NEXT_PURE;

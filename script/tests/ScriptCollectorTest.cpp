@@ -313,6 +313,10 @@ TEST_F(Collector, ComputedStringsStayWhileReachable)
          "abcde,abcd,121"},
         {"var s = 'x' + 'y'; var t = s + 'z'; var u = s + 'w'; t += t; u += s; churn(); s + ',' + t + ',' + u",
          "xy,xyzxyz,xywxy"},
+        // the empty text, a value of no string and a prefix appended to beside a grown text
+        {"var s = 'ab' + 'c', e = ''; s += e; var t = s; s += e; s += 'd'; t += 'x'; s += null; s += 'e' + e; churn(); "
+         "s + ',' + t + ',' + (s + e).length + ',' + (e + s).length",
+         "abcdnulle,abcx,9,9"},
         // a prefix of a grown buffer compared with other strings
         {"var s = 'ab' + 'c'; var t = s; s += 'd'; churn(); (t == 'abc') + ',' + (t < s) + ',' + (s == t + 'd') + "
          "',' + ('abd' > t) + ',' + (t == s) + ',' + (s <= t)",

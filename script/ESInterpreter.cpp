@@ -1191,7 +1191,6 @@ void ESContext::execute(ESCodeBlock *block)
                             while (i < size && entries[i].name != a)
                                 ++i;
                             if (i == size) {
-                                pc += 2;
                                 ESProperty *const entry = props.extend(1);
                                 entry->name = a;
                                 entry->attributes = 0;
@@ -1199,6 +1198,7 @@ void ESContext::execute(ESCodeBlock *block)
                                 SP_ADD(-1);
                                 accTag = TagObject;
                                 accBits = uint64_t(reinterpret_cast<uintptr_t>(o));
+                                pc += 2;
                                 NEXT_PURE;
                             }
                         }
@@ -1337,7 +1337,8 @@ void ESContext::execute(ESCodeBlock *block)
                         ESCode *callCode;
                         // (only native functions have a method number, and their code no frame room)
                         if (f.tag == TagObject && (callee = f.object) && (callCode = callee->callCode)) {
-                            if (callLimit - top > callCode->stackFrameRoom) {
+                            if (reinterpret_cast<const char *>(callLimit) - reinterpret_cast<const char *>(top) >
+                                callCode->stackFrameBytes) {
                                 const int n = int(operand16(code + pc + 2));
                                 STORE_ACC(STACK_AT(0));
                                 SP_ADD(1);
@@ -1615,8 +1616,8 @@ void ESContext::execute(ESCodeBlock *block)
                     // the hint serves, the counter moves after it)
                     if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseRead) {
                         if (const ESProperty *p = hintedOwn(block, pc + 2, ACC_OBJECT, ATOM(operand16(code + pc)))) {
-                            pc += 2;
                             SET_ACC(p->value);
+                            pc += 2;
                             NEXT_PURE;
                         }
                     }
@@ -1876,9 +1877,9 @@ void ESContext::execute(ESCodeBlock *block)
     {                                                                                                   \
         if (ACC_TAG == TagNumber) {                                                                     \
             const double r = block->numbers[operand16(code + pc)];                                      \
-            pc += 2;                                                                                    \
             const double l = ACC_NUMBER;                                                                \
             SET_ACC_NUMBER((expression));                                                               \
+            pc += 2;                                                                                    \
             NEXT_PURE;                                                                                  \
         }                                                                                               \
         const double r = block->numbers[U16()];                                                         \
@@ -2167,10 +2168,12 @@ void ESContext::execute(ESCodeBlock *block)
                         // (the stack pointer on the local copy alone)
                         top = argumentBase;
                         RESTORE_CALLER();
+                        // (the counter moved before the read, which then takes it with an offset)
+                        goto *pure[(++pc, code[pc - 1])];
 #else
                         LEAVE_INLINE_FRAME();
-#endif
                         NEXT_PURE;
+#endif
                     }
                     // the usual end of a call of a repeated call (a number, nothing owed): its
                     // steps in place, and the next call on the same copies of the registers

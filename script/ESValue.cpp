@@ -308,14 +308,14 @@ void ESCode::operator delete(void *p) noexcept
 ESCode::ESCode(ESCodeBlock *block)
     : paramCount(block->parameterCount), stackLocals(block->stackLocals()),
       frameRoom(block->parameterCount + block->stackLocals() + 1),
-      stackFrameRoom(block->activationObject() ? NoRoom : frameRoom),
       activationFrameRoom(block->activationObject() ? frameRoom : NoRoom), activation(block->activationObject()),
+      stackFrameBytes(block->activationObject() ? PTRDIFF_MAX : ptrdiff_t(frameRoom) * ptrdiff_t(sizeof(ESValue))),
       body(block)
 {
 }
 
 ESCode::ESCode(int argumentCount)
-    : paramCount(argumentCount), stackLocals(0), frameRoom(argumentCount + 1), stackFrameRoom(NoRoom),
-      activationFrameRoom(NoRoom), activation(false), body(nullptr)
+    : paramCount(argumentCount), stackLocals(0), frameRoom(argumentCount + 1), activationFrameRoom(NoRoom),
+      activation(false), stackFrameBytes(PTRDIFF_MAX), body(nullptr)
 {
 }

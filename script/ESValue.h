@@ -390,11 +390,12 @@ struct ESCode
     int32_t frameRoom;
     // The same for the interpreter's quick calls, by the kind of frame: frameRoom for a script
     // function whose frame is of that kind (stack slots alone, or an activation), else more than any
-    // stack has, so that one look at the room also tells the kind.
-    int32_t stackFrameRoom;
+    // stack has, so that one look at the room also tells the kind. The stack frame's in bytes, as
+    // the call sets it beside the distance of the stack's top from its limit.
     int32_t activationFrameRoom;
     static constexpr int32_t NoRoom = INT32_MAX;
     bool activation;
+    ptrdiff_t stackFrameBytes;
     ESCodeBlock *body;
     Quick quick = nullptr;
     // Whether the quick form makes nothing (no record, no entry) and reads none of the context's

@@ -28,7 +28,7 @@ bool ESCodeBlock::readsFrameOnly() const
         case OP_GETA: case OP_GETL: case OP_PUTA: case OP_PUTL:
         case OP_INCA: case OP_INCL: case OP_DECA: case OP_DECL:
         case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
-        case OP_ADDN: case OP_SUBN: case OP_MULN: case OP_DIVN: case OP_MODN: case OP_NADD:
+        case OP_ADDN: case OP_SUBN: case OP_MULN: case OP_DIVN: case OP_MODN: case OP_NADD: case OP_MODIN:
         case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_IDENTITY:
         case OP_LOGNOT: case OP_POS: case OP_NEG: case OP_LOGAND: case OP_LOGOR:
         case OP_J: case OP_JT: case OP_JF: case OP_JT_DROP:

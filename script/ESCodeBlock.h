@@ -87,7 +87,9 @@ enum ESOperandKind : uint8_t {
     X(NADD, OpNumber, OpNone)                                                                          \
     /* a comparison of an argument with null and the jump on it as one step, ahead of the general GETA,  \
        NULL and jump */                                                                                \
-    X(JAEQNULL, OpArgument, OpNone) X(JANENULL, OpArgument, OpNone)
+    X(JAEQNULL, OpArgument, OpNone) X(JANENULL, OpArgument, OpNone)                                   \
+    /* the remainder by a number constant that is a whole number from 2 to 2^31 - 1 (MODN otherwise) */ \
+    X(MODIN, OpNumber, OpNone)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

@@ -1,6 +1,8 @@
 #include "script/ESCompiler.h"
 #include "script/ESContext.h"
 
+#include <cmath>
+
 // ---------------------------------------------------------------------------------------------
 // Emitter
 
@@ -115,7 +117,13 @@ void ESCompiler::emitBinary(SyntaxNode *node, int opcode, bool valueWanted)
     default: break;
     }
     if (withNumber >= 0 && node->child[1]->kind == TOK_NUMBER) {
-        emitOpU16(withNumber, uint32_t(node->child[1]->number), node->line);
+        // (a remainder by a whole divisor from 2 up, which a dividend's 64-bit truncation divides as
+        // it is, takes the step without the divisor's tests)
+        const uint32_t k = uint32_t(node->child[1]->number);
+        const double divisor = currentCode->numbers[k];
+        if (opcode == OP_MOD && divisor >= 2 && divisor < 2147483648.0 && divisor == std::floor(divisor))
+            withNumber = OP_MODIN;
+        emitOpU16(withNumber, k, node->line);
     } else if (opcode != OP_ADD || !generateGlobalAddition(node)) {
         generateExpression(node->child[1], true);
         emitOp(opcode, node->line);

@@ -75,6 +75,13 @@ inline bool latin1Code(double d, uint32_t &code)
 #endif
 }
 
+// A loop's test, true on all but its last run: the branch laid out for that.
+#if defined(__GNUC__)
+#define ES_USUALLY(x) __builtin_expect(bool(x), 1)
+#else
+#define ES_USUALLY(x) (x)
+#endif
+
 // ToInt32 of a number: the conversion in place where it is in range, else the general rule, out of
 // line (so that the bitwise instructions keep no value in memory for it).
 inline int32_t numberToInt32(double d)
@@ -640,7 +647,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ: case OP_ADDWN: case OP_RETW:
     case OP_JGLTN: case OP_JALTN: case OP_JANLTN: case OP_JAEQN: case OP_JANEN: case OP_GETGF: case OP_PUTGF: case OP_ADDG:
-    case OP_CALLGF: case OP_NADD: case OP_JAEQNULL: case OP_JANENULL:
+    case OP_CALLGF: case OP_NADD: case OP_MODIN: case OP_JAEQNULL: case OP_JANENULL:
         return true;
     default:
         return false;
@@ -1752,8 +1759,8 @@ void ESContext::execute(ESCodeBlock *block)
         }                                                                                               \
         ON_TO_GENERAL(4);                                                                               \
     }
-                case OP_JGLTN: OPLABEL(JGLTN) SLOT_AND_NUMBER_JUMP(globals[operand16(code + pc)].value, a < b)
-                case OP_JALTN: OPLABEL(JALTN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], a < b)
+                case OP_JGLTN: OPLABEL(JGLTN) SLOT_AND_NUMBER_JUMP(globals[operand16(code + pc)].value, ES_USUALLY(a < b))
+                case OP_JALTN: OPLABEL(JALTN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], ES_USUALLY(a < b))
                 case OP_JANLTN: OPLABEL(JANLTN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], !(a < b))
                 case OP_JAEQN: OPLABEL(JAEQN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], a == b)
                 case OP_JANEN: OPLABEL(JANEN) SLOT_AND_NUMBER_JUMP(argumentBase[operand16(code + pc)], !(a == b))
@@ -1893,6 +1900,21 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_SUBN: OPLABEL(SUBN) NUMBER_OPERAND(OP_SUB, l - r)
                 case OP_MULN: OPLABEL(MULN) NUMBER_OPERAND(OP_MUL, l * r)
                 case OP_DIVN: OPLABEL(DIVN) NUMBER_OPERAND(OP_DIV, l / r)
+                case OP_MODIN: OPLABEL(MODIN) {
+                    // a whole number's remainder by the divisor that the compiler found whole and in
+                    // range, without the divisor's tests; anything else as MODN takes it
+                    if (ACC_TAG == TagNumber) {
+                        const double l = ACC_NUMBER;
+                        int64_t whole;
+                        if (wholeNumber64(l, whole)) {
+                            const int64_t r = whole % int64_t(block->numbers[operand16(code + pc)]);
+                            pc += 2;
+                            SET_ACC_NUMBER(r == 0 ? copySign(0.0, l) : double(r));
+                            NEXT_PURE;
+                        }
+                    }
+                }
+                    [[fallthrough]];
                 case OP_MODN: OPLABEL(MODN) NUMBER_OPERAND(OP_MOD, esRemainder(l, r))
                 case OP_NADD: OPLABEL(NADD) {
                     // number + value: two numbers added as ADDN adds them, else the general addition

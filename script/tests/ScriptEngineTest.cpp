@@ -1054,6 +1054,40 @@ TEST_F(Engine, ArithmeticWithANumberConstantOnTheLeft)
     program->deref();
 }
 
+// A remainder by a whole number constant takes the dividend's whole part where it is one and the
+// general rule otherwise, at and past the ends of the divisors it takes, for every kind of dividend.
+TEST_F(Engine, RemainderByAWholeNumberConstant)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"var v = [7, -7, 0, -0, 26, -26, 2.5, -2.5, 1e21, -1e21, 9.3e18, 4294967296, -4294967297, NaN, Infinity,"
+         " -Infinity, 2147483647, -2147483648], r = '';"
+         "for (var i = 0; i < v.length; i++) { var x = v[i];"
+         "  r += (x % 26) + ':' + 1 / (x % 2) + ':' + (x % 2147483647) + ':' + (x % 2147483648) + ':' + (x % 2.5) +"
+         "  ':' + (x % 1) + ' '; } r",
+         "7:1:7:7:2:0 -7:-1:-7:-7:-2:0 0:Infinity:0:0:0:0 0:-Infinity:0:0:0:0 0:Infinity:26:26:1:0 "
+         "0:-Infinity:-26:-26:-1:0 2.5:2:2.5:2.5:0:0.5 -2.5:-2:-2.5:-2.5:0:-0.5 12:Infinity:1244879972:1587544064:0:0 "
+         "-12:-Infinity:-1244879972:-1587544064:0:0 8:Infinity:2101508469:2065825792:0:0 22:Infinity:2:0:1:0 "
+         "-23:-1:-3:-1:-2:0 NaN:NaN:NaN:NaN:NaN:NaN NaN:NaN:NaN:NaN:NaN:NaN NaN:NaN:NaN:NaN:NaN:NaN "
+         "23:1:0:2147483647:2:0 -24:-Infinity:-1:0:-0.5:0 "},
+        {"var o = {valueOf: function () { return 100; }}; ['x' % 3, '29' % 26, o % 7, null % 5, true % 2, undefined % 3,"
+         " [] % 4, [9] % 4].toString()",
+         "NaN,3,2,0,1,NaN,NaN,1"},
+        {"var n = 0, p = {valueOf: function () { n++; return 5; }}; (p % 3) + ',' + n", "2,1"},
+        {"var q = {valueOf: function () { throw 'm'; }}, r = 'none'; try { r = q % 3; } catch (e) { r = e; } r", "m"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("function f(a) { return a % 26 + a % 2.5 + a % 1; }"));
+    ESCodeBlock *program = compiler.compileProgram();
+    EXPECT_EQ(listCode(context->globalObject, program->functions[0]).toStdString(),
+              "0000:  GETA\ta\n0003:  MODIN\t26\n0006:  GETA\ta\n0009:  MODN\t2.5\n000c:  ADD\n"
+              "000d:  GETA\ta\n0010:  MODN\t1\n0013:  ADD\n0014:  RET\n0015:  RETU\n");
+    program->deref();
+}
+
 // A read or write by property name at one place in the code meets objects of every shape there: the
 // name in another place, on the prototype only, deleted and added again, among hundreds of others,
 // or on a function whose prototype is made on the first look.

@@ -1607,8 +1607,8 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_ADDG: OPLABEL(ADDG) {
                     // a number + a global that holds a number: the GETG and ADD after it in one step;
-                    // else straight on to them, as for GETGF
-                    if (!asksHost && !STACK_FULL) {
+                    // else straight on to them, as for GETGF (nothing is pushed: no room asked)
+                    if (!asksHost) {
                         const ESValue &g = globals[operand16(code + pc)].value;
                         if (ACC_TAG == TagNumber && g.tag == TagNumber) {
                             pc += 6;

@@ -1839,11 +1839,13 @@ void ESContext::execute(ESCodeBlock *block)
         NEXT;                                                                                           \
     }
                 case OP_ADD: OPLABEL(ADD) {
-                    const ESValue &left = (SP_ADD(-1), STACK_AT(0));
-                    if (left.tag == TagNumber && ACC_TAG == TagNumber) {
-                        SET_ACC_NUMBER(left.number + ACC_NUMBER);
+                    // (the stack's top moved after the sum, which reads the left value where it is)
+                    if (STACK_AT(-1).tag == TagNumber && ACC_TAG == TagNumber) {
+                        SET_ACC_NUMBER(STACK_AT(-1).number + ACC_NUMBER);
+                        SP_ADD(-1);
                         NEXT_PURE;
                     }
+                    const ESValue &left = (SP_ADD(-1), STACK_AT(0));
                     // a piece appended in place, which cannot fail, on the local copies
                     if (left.tag == TagString) {
                         ESValue joined;

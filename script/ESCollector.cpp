@@ -126,18 +126,45 @@ bool ESContext::isEngineClass(const ESClass *k) const
 
 void ESContext::collect()
 {
-    m_liveEntries = 0;
     markRoots();
-    while (!m_markStack.empty()) {
-        ESObject *o = m_markStack.back();
-        m_markStack.pop_back();
-        markObject(o->prototype);
-        markValue(o->value);
-        markObject(o->scope);
+    // Each object reached is looked into once. The stack of those still to look into is held by its
+    // bounds in locals over the vector's whole length: the marks are byte stores, which could be
+    // writes to the vector's own fields as far as the compiler knows.
+    std::vector<ESObject *> &pending = m_markStack;
+    const size_t roots = pending.size();
+    pending.resize(std::max<size_t>(pending.capacity(), 64));
+    ESObject **base = pending.data(), **top = base + roots, **limit = base + pending.size();
+    const auto reach = [&](ESObject *o) {
+        if (!o || o->gcMarked)
+            return;
+        o->gcMarked = 1;
+        if (top == limit) {
+            const size_t at = size_t(top - base);
+            pending.resize(2 * pending.size());
+            base = pending.data();
+            top = base + at;
+            limit = base + pending.size();
+        }
+        *top++ = o;
+    };
+    const auto reachValue = [&](const ESValue &v) {
+        if (v.tag == TagObject)
+            reach(v.object);
+        else if (v.tag == TagString)
+            v.stringPtr->marked = 1;
+    };
+    size_t entries = 0;
+    while (top != base) {
+        ESObject *const o = *--top;
+        reach(o->prototype);
+        reachValue(o->value);
+        reach(o->scope);
         for (const ESProperty &p : o->properties)
-            markValue(p.value);
-        m_liveEntries += o->properties.size();
+            reachValue(p.value);
+        entries += o->properties.size();
     }
+    pending.clear();
+    m_liveEntries = entries;
     sweep();
     sweepStrings();
     ++m_collections;

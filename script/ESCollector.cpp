@@ -4,6 +4,7 @@
 #include "script/ESNatives.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -63,8 +64,11 @@ ESValue ESContext::concatenateSlow(const ESValue &left, const ESValue &right)
     // Room to grow: a string made by appending is usually appended to again, a character at a time
     // as often as not (the buffer then doubles from a line's worth).
     text.reserve(ln + rn < 64 ? std::max<qsizetype>(2 * (ln + rn), 32) : ln + rn);
-    text.append(left.view());
-    text.append(right.view());
+    // (both parts written where the text has room, sized once)
+    text.resize(ln + rn);
+    char16_t *const to = reinterpret_cast<char16_t *>(text.data());
+    std::memcpy(to, left.view().utf16(), size_t(ln) * sizeof(char16_t));
+    std::memcpy(to + ln, right.view().utf16(), size_t(rn) * sizeof(char16_t));
     return adoptString(ESStringBuffer::make(std::move(text)), ln + rn, ln + rn);
 }
 

@@ -1921,11 +1921,13 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_NADD: OPLABEL(NADD) {
                     // number + value: two numbers added as ADDN adds them, else the general addition
                     // with the number on the left
-                    const double l = block->numbers[U16()];
                     if (ACC_TAG == TagNumber) {
+                        const double l = block->numbers[operand16(code + pc)];
+                        pc += 2;
                         SET_ACC_NUMBER(l + ACC_NUMBER);
                         NEXT_PURE;
                     }
+                    const double l = block->numbers[U16()];
                     SYNC();
                     addSlow(this, ESValue::fromNumber(l), resultRegister);
                     NEXT;

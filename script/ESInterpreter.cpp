@@ -604,27 +604,49 @@ static inline bool quickCallee(const ESValue &f)
     }
 }
 
+// smallActivation for a call given more or fewer arguments than parameters, out of the loop.
+[[gnu::noinline]] static ESObject *smallActivationOfCount(ESContext *c, const ESCodeBlock *block, int n,
+                                                          const ESValue *arguments, ESObject *scope)
+{
+    const int32_t locals = block->localCount;
+    if (n + locals > int32_t(ESPropertyList::InlineCapacity))
+        return nullptr;
+    releaseNextFunction(c);
+    ESObject *const activation = c->takeFreeRecord();
+    block->fillActivation(activation->renew(c->activationClass, nullptr, scope, uint32_t(n + locals), true), n,
+                          arguments);
+    return activation;
+}
+
 // newActivation where a record on the free list takes it and its entries fit in the record itself
 // (most functions that keep their names in one): the same activation, made in line, where nothing
 // can fail. Null: nothing done, newActivation makes it.
-[[gnu::always_inline]] static inline ESObject *smallActivation(ESContext *c, const ESCodeBlock *block, int n,
+[[gnu::always_inline]] static inline ESObject *smallActivation(ESContext *c, const ESCode *code, int n,
                                                                const ESValue *arguments, ESObject *scope)
 {
-    const int32_t locals = block->localCount;
-    if (!c->freeObjects || n + locals > int32_t(ESPropertyList::InlineCapacity))
+    ESObject *const activation = c->freeObjects;
+    if (!activation)
         return nullptr;
-    releaseNextFunction(c);
-    ESObject *activation = c->takeFreeRecord();
-    ESProperty *const entries = activation->renew(c->activationClass, nullptr, scope, uint32_t(n + locals), true);
-    if (n == block->parameterCount) {
-        // (the function's code record is made, and with it the entries to copy)
+    const ESCodeBlock *const block = code->body;
+    if (n == code->smallFrameArguments) {
+        // as many arguments as parameters, with the locals in the record: the block's first entries
+        // (made with the code record) copied whole, the arguments' values written over them
+        // (one look at what the record holds: the function's code let go in line, anything else
+        // the general way)
+        if (activation->holdsStorage()) {
+            releaseNextFunction(c);
+            if (activation->holdsStorage())
+                activation->recycleStorage();
+        }
+        c->takeFreeRecord(activation);
+        ESProperty *const entries =
+            activation->renewFields(c->activationClass, nullptr, scope, code->smallFrameEntries, true, 0);
         std::memcpy(static_cast<void *>(entries), block->smallFrame, sizeof block->smallFrame);
         for (int i = 0; i < n; ++i)
             entries[i].value = arguments[i];
-    } else {
-        block->fillActivation(entries, n, arguments);
+        return activation;
     }
-    return activation;
+    return smallActivationOfCount(c, block, n, arguments, scope);
 }
 
 // The instructions that start on the local copies of the registers (see execute).
@@ -807,7 +829,7 @@ void ESContext::execute(ESCodeBlock *block)
     // The scope of QUICK_FRAME for a callee that keeps its names in an activation: a small one made in
     // line, any other on the context's registers.
 #define QUICK_ACTIVATION(quickCode)                                                                     \
-    (quickActivation = smallActivation(this, quickCode->body, quickCount, quickArguments, quickScope),   \
+    (quickActivation = smallActivation(this, quickCode, quickCount, quickArguments, quickScope),         \
      quickScope = quickActivation                                                                       \
                       ? quickActivation                                                                 \
                       : (SYNC(), newActivation(quickCode->body, quickCount, quickArguments, quickScope)),  \
@@ -1159,9 +1181,9 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_NEWOBJ: OPLABEL(NEWOBJ)
                     // a record from the free list: made in place, as newPlainObject makes it
                     if (freeObjects && !STACK_FULL) {
-                        ESObject *o = takeFreeObject();
-                        o->prototype = objectPrototype;
-                        o->klass = objectClass;
+                        // (each field written once)
+                        ESObject *const o = takeFreeRecord();
+                        o->renew(objectClass, objectPrototype, nullptr, 0, false);
                         LPUSH(ESValue::fromObject(o));
                         NOTE_ALLOCATION();
                         NEXT_PURE;

@@ -308,7 +308,13 @@ void ESCode::operator delete(void *p) noexcept
 ESCode::ESCode(ESCodeBlock *block)
     : paramCount(block->parameterCount), stackLocals(block->stackLocals()),
       frameRoom(block->parameterCount + block->stackLocals() + 1),
-      activationFrameRoom(block->activationObject() ? frameRoom : NoRoom), activation(block->activationObject()),
+      activationFrameRoom(block->activationObject() ? frameRoom : NoRoom),
+      smallFrameArguments(block->activationObject() &&
+                                  block->parameterCount + block->localCount <= int32_t(ESPropertyList::InlineCapacity)
+                              ? block->parameterCount
+                              : -1),
+      smallFrameEntries(smallFrameArguments < 0 ? 0 : uint32_t(block->parameterCount + block->localCount)),
+      activation(block->activationObject()),
       stackFrameBytes(block->activationObject() ? PTRDIFF_MAX : ptrdiff_t(frameRoom) * ptrdiff_t(sizeof(ESValue))),
       body(block)
 {
@@ -316,6 +322,6 @@ ESCode::ESCode(ESCodeBlock *block)
 
 ESCode::ESCode(int argumentCount)
     : paramCount(argumentCount), stackLocals(0), frameRoom(argumentCount + 1), activationFrameRoom(NoRoom),
-      activation(false), stackFrameBytes(PTRDIFF_MAX), body(nullptr)
+      smallFrameArguments(-1), smallFrameEntries(0), activation(false), stackFrameBytes(PTRDIFF_MAX), body(nullptr)
 {
 }

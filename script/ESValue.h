@@ -394,6 +394,11 @@ struct ESCode
     // the call sets it beside the distance of the stack's top from its limit.
     int32_t activationFrameRoom;
     static constexpr int32_t NoRoom = INT32_MAX;
+    // For a function that keeps its names in an activation whose parameters and locals fit in an
+    // object record: the parameter count (a call given as many arguments copies the block's first
+    // entries, see ESCodeBlock::smallFrame), and the count of those entries; else -1 and 0.
+    int32_t smallFrameArguments;
+    uint32_t smallFrameEntries;
     bool activation;
     ptrdiff_t stackFrameBytes;
     ESCodeBlock *body;

@@ -145,7 +145,8 @@ public:
     // arguments). A function that needs an activation only to reach outer names keeps its frame on
     // the stack instead: nothing could tell the object from the stack slots.
     uint8_t namesCaptured = 0;
-    bool activationObject() const { return needsActivation && namesCaptured; }
+    // (the compiler marks names captured only where it marks the activation needed: one test)
+    bool activationObject() const { return namesCaptured != 0; }
     // The locals a call keeps on the stack (none when they are the activation's entries).
     int32_t stackLocals() const { return activationObject() ? 0 : localCount; }
     std::vector<ESProperty> names;

@@ -1751,9 +1751,11 @@ void ESContext::execute(ESCodeBlock *block)
                             // usual counter): the entry just written is what RETW would read
                             if (code[pc + 13] == OP_RETW && operand16(code + pc + 14) == operand16(code + pc) &&
                                 CALLER_IN_LOOP) {
-                                pc += 14;
+                                // (the return of RET to a caller in this loop, its test made)
                                 SET_ACC(p->value);
-                                goto op_RET;
+                                top = argumentBase;
+                                RESTORE_CALLER();
+                                goto *pure[(++pc, code[pc - 1])];
                             }
 #endif
                             pc += 13;

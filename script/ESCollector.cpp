@@ -265,8 +265,9 @@ void ESContext::sweepStrings()
     // Backwards, so that the free list runs from the lowest address up.
     ESString *free = nullptr;
     for (auto block = m_stringBlocks.rbegin(); block != m_stringBlocks.rend(); ++block)
-        for (int i = block->count - 1; i >= 0; --i) {
-            ESString *cell = &block->strings[i];
+        // (the block's bounds in locals: the writes to the records cannot change them)
+        for (ESString *const first = block->strings, *cell = first + block->count; cell != first;) {
+            --cell;
             if (cell->inUse()) {
                 if (cell->marked) {
                     cell->marked = 0;

@@ -1819,11 +1819,21 @@ void ESContext::execute(ESCodeBlock *block)
 #endif
                     ON_TO_GENERAL(2);
                 }
-                case OP_PUTG: OPLABEL(PUTG) STORE_ACC(globals[U16()].value); LPOP(); NEXT_PURE;
-                case OP_PUTA: OPLABEL(PUTA) STORE_ACC(argumentBase[U16()]); LPOP(); NEXT_PURE;
-                case OP_PUTL: OPLABEL(PUTL) STORE_ACC(LOCAL_SLOT(U16())); LPOP(); NEXT_PURE;
-                case OP_PUTAM: OPLABEL(PUTAM) STORE_ACC(FRAME_SLOT(U16())); LPOP(); NEXT_PURE;
-                case OP_PUTLM: OPLABEL(PUTLM) STORE_ACC(FRAME_SLOT(argumentCount + int32_t(U16()))); LPOP(); NEXT_PURE;
+    // The writes by operand, which move the counter once, as the pushes by operand do.
+#define STORE_BY_OPERAND(slot)                                                                          \
+    {                                                                                                   \
+        const uint32_t operand = operand16(code + pc);                                                  \
+        STORE_ACC(slot);                                                                                \
+        LPOP();                                                                                         \
+        pc += 2;                                                                                        \
+        NEXT_PURE;                                                                                      \
+    }
+                case OP_PUTG: OPLABEL(PUTG) STORE_BY_OPERAND(globals[operand].value)
+                case OP_PUTA: OPLABEL(PUTA) STORE_BY_OPERAND(argumentBase[operand])
+                case OP_PUTL: OPLABEL(PUTL) STORE_BY_OPERAND(LOCAL_SLOT(operand))
+                case OP_PUTAM: OPLABEL(PUTAM) STORE_BY_OPERAND(FRAME_SLOT(operand))
+                case OP_PUTLM: OPLABEL(PUTLM) STORE_BY_OPERAND(FRAME_SLOT(argumentCount + int32_t(operand)))
+#undef STORE_BY_OPERAND
                 case OP_PUTX: OPLABEL(PUTX) {
                     ESValue k = resultRegister;
                     ESValue o = stack[stackPointer - 1];

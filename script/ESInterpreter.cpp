@@ -1522,10 +1522,10 @@ void ESContext::execute(ESCodeBlock *block)
                             ESObject *const o = g.object;
                             ESCodeBlock::FieldCache *const f = &block->fieldCaches[block->nameHints[pc]];
                             if (f->stamp == o->properties.stamp()) {
-                                pc += 10;
                                 STORE_ACC(STACK_AT(0));
                                 SP_ADD(1);
                                 SET_ACC(f->entry->value);
+                                pc += 10;
                                 NEXT_PURE;
                             }
                             if (o->klass->baseRead) {
@@ -1553,9 +1553,9 @@ void ESContext::execute(ESCodeBlock *block)
                             ESObject *const o = g.object;
                             ESCodeBlock::FieldCache *const f = &block->fieldCaches[block->nameHints[pc]];
                             if (f->stamp == o->properties.stamp()) {
-                                pc += 10;
                                 STORE_ACC(f->entry->value);
                                 LPOP();
+                                pc += 10;
                                 NEXT_PURE;
                             }
                             if (o->klass->baseAccess) {
@@ -1598,8 +1598,8 @@ void ESContext::execute(ESCodeBlock *block)
                                     inlineCode->inlineForm == ESCode::CharacterOfCode &&
                                     operand16(code + pc + 10) == 1 && ACC_TAG == TagNumber && latin1Code(ACC_NUMBER, c)) {
                                     if (ESAtom *const ch = ESAtom::cachedCharacters[c]) {
-                                        pc += 12;
                                         SET_ACC(ESValue::fromAtom(ch));
+                                        pc += 12;
                                         NEXT_PURE;
                                     }
                                 }
@@ -1633,8 +1633,8 @@ void ESContext::execute(ESCodeBlock *block)
                     if (!asksHost) {
                         const ESValue &g = globals[operand16(code + pc)].value;
                         if (ACC_TAG == TagNumber && g.tag == TagNumber) {
-                            pc += 6;
                             SET_ACC_NUMBER(ACC_NUMBER + g.number);
+                            pc += 6;
                             NEXT_PURE;
                         }
                     }
@@ -1944,8 +1944,8 @@ void ESContext::execute(ESCodeBlock *block)
                         int64_t whole;
                         if (wholeNumber64(l, whole)) {
                             const int64_t r = whole % int64_t(block->numbers[operand16(code + pc)]);
-                            pc += 2;
                             SET_ACC_NUMBER(r == 0 ? copySign(0.0, l) : double(r));
+                            pc += 2;
                             NEXT_PURE;
                         }
                     }

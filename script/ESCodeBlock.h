@@ -190,7 +190,8 @@ public:
     static constexpr uint8_t NotInActivation = 254, NoNameHint = 255;
     // The entry of an object's own that a read or write of a global's property last reached, for as
     // long as the object's property list keeps the stamp it had then (no other list has it); the
-    // instruction's hint after its opcode numbers it (the last one shared by any past it).
+    // instruction's hint after its opcode numbers it (past the limit the general steps
+    // take the read or write, with nothing kept).
     struct FieldCache
     {
         uint64_t stamp = ESPropertyList::NoStamp;

@@ -996,11 +996,15 @@ bool ESCompiler::generateGlobalMember(SyntaxNode *n, int fused, int general, int
         currentCode->operandAt(at + 3) != currentCode->operandAt(at + 9)) {
         skipFusedStep(at, 5);
     } else if (count < 0) {
-        // a read or write: the entry it reaches is kept for it
+        // a read or write: the entry it reaches is kept for it; past the last place for one, the
+        // general steps (a place kept for two names would give one the other's entry)
         std::vector<ESCodeBlock::FieldCache> &caches = currentCode->fieldCaches;
-        if (caches.size() < ESCodeBlock::FieldCacheLimit)
+        if (caches.size() < ESCodeBlock::FieldCacheLimit) {
             caches.emplace_back();
-        currentCode->nameHints[at + 1] = uint8_t(caches.size() - 1);
+            currentCode->nameHints[at + 1] = uint8_t(caches.size() - 1);
+        } else {
+            skipFusedStep(at, 5);
+        }
     }
     return true;
 }

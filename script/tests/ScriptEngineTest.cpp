@@ -1582,6 +1582,13 @@ TEST_F(Engine, GlobalsPropertyWriteAsTheGeneralWriteDoesIt)
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
+    // more reads and writes of globals' properties in one code than entries are kept for: each
+    // still reaches its own name
+    QString many = QStringLiteral("var g = {a: 1, b: 2, c: 3}, x = 0, out = ''; for (var i = 0; i < 3; i++) {");
+    for (int k = 0; k < 300; ++k)
+        many += QStringLiteral(" x = g.a;");
+    many += QStringLiteral(" g.c = i + 10; out += x + ' ' + g.b + ' ' + g.c + ';'; } out + g.a");
+    EXPECT_EQ(eval(many.toUtf8().constData()), "1 2 10;1 2 11;1 2 12;1");
     ESObject *fixed = context->newPlainObject();
     fixed->append(ESAtom::intern("y"), ReadOnly, ESValue::fromNumber(5));
     context->put(context->globalObject, ESAtom::intern("fixed"), ESValue::fromObject(fixed));
